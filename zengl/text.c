@@ -1,0 +1,144 @@
+/* Fonts and text: ZFI files (docs/font-format.md) decoded by zfi.c, their
+ * coverage atlas uploaded as a white texture whose alpha is the coverage
+ * and tinted per draw; placement, scale, step and alignment of a line of
+ * Windows-1251 text, and its width. */
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zfi.h"
+#include "zgl_internal.h"
+
+struct EngineFont {
+  ZfiFont *zfi; /* kept whole: the atlas is uploaded again for a new renderer */
+  SDL_Texture *atlas;
+  unsigned generation;
+};
+
+EngineFont *font_LoadFromFile(const char *path) {
+  char *file = zgl_path_normalize(path);
+  if (file == NULL) {
+    zgl_report_load_failure("font", path, path == NULL ? "no file name" : "out of memory");
+    return NULL;
+  }
+  char reason[160] = "";
+  size_t size = 0;
+  uint8_t *bytes = zgl_read_file(file, &size, reason, sizeof reason);
+  free(file);
+  ZfiFont *zfi = bytes != NULL ? zfi_decode(bytes, size, reason, sizeof reason) : NULL;
+  free(bytes);
+  if (zfi == NULL) {
+    zgl_report_load_failure("font", path, reason);
+    return NULL;
+  }
+  EngineFont *font = calloc(1, sizeof *font);
+  if (font == NULL) {
+    zfi_free(zfi);
+    zgl_report_load_failure("font", path, "out of memory");
+    return NULL;
+  }
+  font->zfi = zfi;
+  return font;
+}
+
+static SDL_Texture *AtlasForDrawing(EngineFont *font) {
+  unsigned current = zgl_video_generation();
+  if (font->atlas != NULL && font->generation == current) {
+    return font->atlas;
+  }
+  font->atlas = NULL;
+  if (current == 0) {
+    return NULL;
+  }
+  const ZfiFont *zfi = font->zfi;
+  SDL_Texture *atlas = SDL_CreateTexture(zgl_video_renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, zfi->atlas_w, zfi->atlas_h);
+  if (atlas == NULL) {
+    return NULL;
+  }
+  size_t count = (size_t)zfi->atlas_w * zfi->atlas_h;
+  uint32_t *pixels = malloc(count * sizeof *pixels);
+  if (pixels == NULL) {
+    SDL_DestroyTexture(atlas);
+    return NULL;
+  }
+  for (size_t i = 0; i < count; i++) {
+    pixels[i] = (uint32_t)zfi->atlas[i] << 24 | 0xFFFFFFu;
+  }
+  SDL_UpdateTexture(atlas, NULL, pixels, zfi->atlas_w * (int)sizeof *pixels);
+  free(pixels);
+  SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
+  /* Linear so that scaled text stays smooth; at scale 1 glyphs land on
+   * whole pixels and are copied as they are. */
+  SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
+  font->atlas = atlas;
+  font->generation = current;
+  return atlas;
+}
+
+/* Advance of a text at scale 1 in 1/64 pixel, and how many of its bytes
+ * the font has (only those take room and get the step). */
+static void Measure(const ZfiFont *zfi, const char *text, uint64_t *advance64, unsigned *glyphs) {
+  *advance64 = 0;
+  *glyphs = 0;
+  for (const unsigned char *p = (const unsigned char *)text; *p != 0; p++) {
+    if (zfi->glyphs[*p].present) {
+      *advance64 += zfi->glyphs[*p].advance64;
+      (*glyphs)++;
+    }
+  }
+}
+
+float text_GetWidth(EngineFont *font, const char *text, float step) {
+  if (font == NULL || text == NULL) {
+    return 0;
+  }
+  uint64_t advance64;
+  unsigned glyphs;
+  Measure(font->zfi, text, &advance64, &glyphs);
+  return (float)advance64 / 64.0f + step * (float)glyphs;
+}
+
+void text_DrawEx(EngineFont *font, float x, float y, float scale, float step, const char *text,
+                 uint8_t alpha, uint32_t color, uint32_t flags) {
+  if (font == NULL || text == NULL || !isfinite(x) || !isfinite(y) || !isfinite(scale) ||
+      !isfinite(step) || scale <= 0) {
+    return;
+  }
+  SDL_Texture *atlas = AtlasForDrawing(font);
+  if (atlas == NULL) {
+    return;
+  }
+  const ZfiFont *zfi = font->zfi;
+  if (flags & TEXT_ALIGN_CENTER) {
+    uint64_t advance64;
+    unsigned glyphs;
+    Measure(zfi, text, &advance64, &glyphs);
+    x -= 0.5f * ((float)advance64 / 64.0f * scale + step * (float)glyphs);
+  }
+  if (flags & TEXT_ALIGN_MIDDLE) {
+    y -= 0.5f * (float)zfi->line_height * scale;
+  }
+  SDL_SetTextureColorMod(atlas, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+  SDL_SetTextureAlphaMod(atlas, alpha);
+  SDL_Renderer *renderer = zgl_video_renderer();
+  float pen = x;
+  for (const unsigned char *p = (const unsigned char *)text; *p != 0; p++) {
+    const ZfiGlyph *g = &zfi->glyphs[*p];
+    if (!g->present) {
+      continue;
+    }
+    if (g->w > 0 && g->h > 0) {
+      /* Whole-pixel positions keep unscaled glyphs as sharp as baked. */
+      SDL_Rect src = {g->x, g->y, g->w, g->h};
+      SDL_FRect dst = {floorf(pen + g->xoff * scale + 0.5f), floorf(y + g->yoff * scale + 0.5f),
+                       g->w * scale, g->h * scale};
+      SDL_RenderCopyF(renderer, atlas, &src, &dst);
+    }
+    pen += (float)g->advance64 / 64.0f * scale + step;
+  }
+}
+
+void text_Draw(EngineFont *font, float x, float y, const char *text, uint32_t flags) {
+  text_DrawEx(font, x, y, 1.0f, 0.0f, text, 255, 0xFFFFFF, flags);
+}
