@@ -1,0 +1,467 @@
+#include "physics/uWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "engine/uZenGL.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr float kRopeMaxLength = 20;
+constexpr float kRopeDensity = 1;
+constexpr float kRopeFriction = 0;
+// Half the thickness of a rope segment. Segments are thin boxes rather than
+// line shapes: Box2D's line shapes do not collide with each other, and a
+// ray starting on a line shape hits it again at once.
+constexpr float kSegmentHalfThickness = 0.5f;
+constexpr double kLaserReach = 1000;
+constexpr double kPi = 3.141592654;
+
+float ToDegrees(float radians) {
+  return static_cast<float>(radians * TWorld::kRadToDeg);
+}
+
+float ToRadians(float degrees) {
+  return static_cast<float>(degrees * TWorld::kDegToRad);
+}
+
+void DrawMarker(float x, float y) {
+  pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TUserData *UserDataOf(const b2Body *body) {
+  // Box2D 2.4 offers no const accessor; reading the value changes nothing.
+  return reinterpret_cast<TUserData *>(const_cast<b2Body *>(body)->GetUserData().pointer);
+}
+
+}  // namespace
+
+Tb2BodyMe *RecordOf(const b2Body *body) {
+  TUserData *data = UserDataOf(body);
+  return data != nullptr && data->FTag == TUserData::TTag::Record ? static_cast<Tb2BodyMe *>(data)
+                                                                  : nullptr;
+}
+
+TRope *RopeOf(const b2Body *body) {
+  TUserData *data = UserDataOf(body);
+  return data != nullptr && data->FTag == TUserData::TTag::Rope ? static_cast<TRope *>(data)
+                                                                : nullptr;
+}
+
+// ---------------------------------------------------------------- ropes
+
+void TRope::Attach() {
+  FHeat.assign(FSegments.size(), 0);
+  for (b2Body *segment : FSegments) {
+    segment->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<TUserData *>(this));
+  }
+}
+
+void TRope::CoolDown() {
+  for (int32_t &heat : FHeat) {
+    if (heat > 0)
+      --heat;
+  }
+}
+
+void TRope::Cut(int32_t k) {
+  const int32_t last = static_cast<int32_t>(FSegments.size()) - 1;
+  if (FStartDynamic) {
+    for (int32_t i = 0; i <= k; ++i)
+      FSegments[i]->SetEnabled(false);
+    FStartDynamic = false;
+  }
+  if (FEndDynamic) {
+    for (int32_t i = k; i <= last; ++i)
+      FSegments[i]->SetEnabled(false);
+    FEndDynamic = false;
+  }
+}
+
+void TRope::Draw() const {
+  for (size_t i = 0; i + 1 < FSegments.size(); ++i) {
+    const b2Body *a = FSegments[i];
+    const b2Body *b = FSegments[i + 1];
+    if (!a->IsEnabled() || !b->IsEnabled())
+      continue;
+    const b2Vec2 p = a->GetPosition();
+    const b2Vec2 q = b->GetPosition();
+    DrawMarker(p.x, p.y);
+    DrawMarker(q.x, q.y);
+    // Heat lowers green and blue alike: white when cool, red when hot.
+    const uint32_t color = kWhite - static_cast<uint32_t>(FHeat[i]) * 257u;
+    pr2d_Line(p.x, p.y, q.x, q.y, color, 255, 0);
+  }
+}
+
+void MakeRope(b2Vec2 p0, b2Vec2 p1, b2World &world, float maxLength, float density, float friction,
+              b2Body *startBody, b2Body *endBody, std::vector<b2Body *> &segmentList) {
+  b2BodyDef bodyDef;
+  bodyDef.type = b2_dynamicBody;
+  b2FixtureDef fixtureDef;
+  fixtureDef.friction = friction;
+  fixtureDef.density = density;
+  fixtureDef.restitution = 0;
+  b2RevoluteJointDef jointDef;
+  jointDef.collideConnected = false;
+
+  TPoint prev{p0.x, p0.y};
+  b2Body *prevBody = startBody;
+  const auto addSegment = [&](TPoint q) {
+    const double dx = q.x - prev.x;
+    const double dy = q.y - prev.y;
+    const double length = std::hypot(dx, dy);
+    bodyDef.position.Set(static_cast<float>((prev.x + q.x) / 2),
+                         static_cast<float>((prev.y + q.y) / 2));
+    b2Body *segment = world.CreateBody(&bodyDef);
+    b2PolygonShape shape;
+    shape.SetAsBox(static_cast<float>(length / 2), kSegmentHalfThickness, b2Vec2(0, 0),
+                   static_cast<float>(std::atan2(dy, dx)));
+    fixtureDef.shape = &shape;
+    segment->CreateFixture(&fixtureDef);
+    // A thin rod about its middle, whatever the box's thickness adds.
+    b2MassData rod;
+    rod.mass = static_cast<float>(density * length);
+    rod.center.SetZero();
+    rod.I = static_cast<float>(rod.mass * length * length / 12);
+    segment->SetMassData(&rod);
+    segmentList.push_back(segment);
+    if (prevBody != nullptr) {
+      jointDef.Initialize(prevBody, segment,
+                          b2Vec2(static_cast<float>(prev.x), static_cast<float>(prev.y)));
+      world.CreateJoint(&jointDef);
+    }
+    prevBody = segment;
+    prev = q;
+  };
+
+  const double dx = static_cast<double>(p1.x) - p0.x;
+  const double dy = static_cast<double>(p1.y) - p0.y;
+  const double length = std::hypot(dx, dy);
+  if (length > maxLength) {
+    const int32_t k = static_cast<int32_t>(std::floor(length / maxLength)) + 1;
+    const TPoint step{dx / k, dy / k};
+    for (int32_t i = 0; i < k; ++i)
+      addSegment({prev.x + step.x, prev.y + step.y});
+  } else if (length > 0) {
+    addSegment({p1.x, p1.y});
+  }
+  if (endBody != nullptr && prevBody != nullptr) {
+    jointDef.Initialize(prevBody, endBody,
+                        b2Vec2(static_cast<float>(prev.x), static_cast<float>(prev.y)));
+    world.CreateJoint(&jointDef);
+  }
+}
+
+// ---------------------------------------------------------------- laser
+
+float TRayCastAnyCallback::ReportFixture(b2Fixture *fixture, const b2Vec2 &point,
+                                         const b2Vec2 &normal, float fraction) {
+  FHit = true;
+  FPoint = {point.x, point.y};
+  FNormal = {normal.x, normal.y};
+  FBody = fixture->GetBody();
+  FFraction = fraction;
+  if (FCollectRopeSegments) {
+    const Tb2BodyMe *record = RecordOf(FBody);
+    if (record != nullptr && record->FKind == Tb2BodyMe::kRopeSegment) {
+      FRopeSegments.push_back({FBody, fraction});
+    }
+  }
+  return fraction;
+}
+
+std::vector<b2Body *> TRayCastAnyCallback::ReachedRopeSegments() const {
+  std::vector<b2Body *> reached;
+  for (const TReport &report : FRopeSegments) {
+    if (report.Fraction <= FFraction &&
+        std::find(reached.begin(), reached.end(), report.Body) == reached.end()) {
+      reached.push_back(report.Body);
+    }
+  }
+  return reached;
+}
+
+TPoint Reflect(TPoint d, TPoint n) {
+  const double dot = d.x * n.x + d.y * n.y;
+  return {d.x - 2.0 * dot * n.x, d.y - 2.0 * dot * n.y};
+}
+
+// ---------------------------------------------------------------- world
+
+TWorld::TWorld(const TWorldVariant &variant, TBodyTextures textures, std::ostream *console)
+    : FPhysics(std::make_unique<b2World>(b2Vec2(0, 10))),
+      FVariant(variant),
+      FTextures(textures),
+      FConsole(console) {
+  FPhysics->SetAllowSleeping(true);
+}
+
+TWorld::~TWorld() = default;
+
+b2Body *TWorld::AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape,
+                        Tb2BodyMe record) {
+  b2BodyDef bodyDef;
+  bodyDef.type = dynamic ? b2_dynamicBody : b2_staticBody;
+  bodyDef.position.Set(x, y);
+  bodyDef.angle = ToRadians(angle);
+  b2Body *body = FPhysics->CreateBody(&bodyDef);
+  body->CreateFixture(&shape, 1.0f);
+  record.FDynamic = dynamic;
+  FRecords.push_back(std::make_unique<Tb2BodyMe>(record));
+  body->GetUserData().pointer =
+      reinterpret_cast<uintptr_t>(static_cast<TUserData *>(FRecords.back().get()));
+  FBodies.push_back(body);
+  return body;
+}
+
+b2Body *TWorld::AddBox(bool dynamic, float x, float y, float width, float height, float angle) {
+  b2PolygonShape shape;
+  shape.SetAsBox(width / 2, height / 2);
+  Tb2BodyMe record;
+  record.FKind = Tb2BodyMe::kBox;
+  record.FWidth = width;
+  record.FHeight = height;
+  record.FHalfWidth = width / 2;
+  record.FHalfHeight = height / 2;
+  return AddBody(dynamic, x, y, angle, shape, record);
+}
+
+b2Body *TWorld::AddBall(bool dynamic, float x, float y, float radius, float angle) {
+  b2CircleShape shape;
+  shape.m_radius = radius;
+  Tb2BodyMe record;
+  record.FKind = Tb2BodyMe::kBall;
+  record.FWidth = 2 * radius;
+  record.FHeight = 2 * radius;
+  record.FHalfWidth = radius;
+  record.FHalfHeight = radius;
+  return AddBody(dynamic, x, y, angle, shape, record);
+}
+
+void TWorld::BuildLevel() {
+  AddBox(false, 500, 500, 800, 16, 0);  // the floor
+  FLaserOrigin = {500.0, 250.0};
+  b2Body *pivot = AddBall(false, 500, 400, 10, 25);
+  b2Body *plank = AddBox(true, 500, 400, 400, 2, 0);
+  b2RevoluteJointDef seesaw;
+  seesaw.Initialize(plank, pivot, plank->GetPosition());
+  seesaw.collideConnected = false;
+  FPhysics->CreateJoint(&seesaw);
+  if (FVariant.Level == TLevel::Seesaw)
+    return;
+
+  b2Body *leftPin = AddBall(false, 200, 100, 5, 0);
+  b2Body *ball = AddBall(true, 500, 100, 15, 0);
+  b2Body *rightPin = AddBall(false, 800, 100, 5, 0);
+  // A new level lists only its own ropes; an earlier level's ropes stay in
+  // the simulation, owned but no longer drawn.
+  FRopes.clear();
+  FRopeSegments.clear();
+  BuildRope({200, 100}, {500, 100}, leftPin, ball);
+  BuildRope({500, 100}, {800, 100}, ball, rightPin);
+  if (FVariant.Level == TLevel::HangingBallAndDiamonds) {
+    b2Body *left = AddBox(false, 650, 450, 12, 12, 45);
+    b2Body *right = AddBox(false, 850, 450, 12, 12, 45);
+    BuildRope({650, 450}, {850, 450}, left, right);
+  }
+  if (FVariant.Ropes == TRopeKind::DestroyWhenHit) {
+    Tb2BodyMe shared;
+    shared.FKind = Tb2BodyMe::kRopeSegment;
+    FRecords.push_back(std::make_unique<Tb2BodyMe>(shared));
+    for (b2Body *segment : FRopeSegments) {
+      segment->GetUserData().pointer =
+          reinterpret_cast<uintptr_t>(static_cast<TUserData *>(FRecords.back().get()));
+    }
+  }
+}
+
+void TWorld::BuildRope(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody) {
+  if (FVariant.Ropes == TRopeKind::HeatAndCut) {
+    FRopeStore.push_back(std::make_unique<TRope>());
+    TRope &rope = *FRopeStore.back();
+    MakeRope(from, to, *FPhysics, kRopeMaxLength, kRopeDensity, kRopeFriction, startBody, endBody,
+             rope.FSegments);
+    rope.FStartDynamic = RecordOf(startBody)->FDynamic;
+    rope.FEndDynamic = RecordOf(endBody)->FDynamic;
+    rope.Attach();
+    FRopes.push_back(&rope);
+  } else {
+    MakeRope(from, to, *FPhysics, kRopeMaxLength, kRopeDensity, kRopeFriction, startBody, endBody,
+             FRopeSegments);
+  }
+}
+
+void TWorld::Process() {
+  for (int step = 0; step < 2; ++step) {
+    FPhysics->Step(kTimeStep, FVariant.VelocityIterations, FVariant.PositionIterations);
+  }
+  FPhysics->ClearForces();
+  CastLaser();
+  for (TRope *rope : FRopes)
+    rope->CoolDown();
+}
+
+void TWorld::CastLaser() {
+  TPoint origin = FLaserOrigin;
+  TPoint dest{static_cast<double>(mouse_X()), static_cast<double>(mouse_Y())};
+  FLaserPath.clear();
+  const bool destroysRopes = FVariant.Ropes == TRopeKind::DestroyWhenHit;
+  for (int32_t budget = FVariant.LaserBudget; budget > 0;) {
+    const b2Vec2 from(static_cast<float>(origin.x), static_cast<float>(origin.y));
+    const b2Vec2 to(static_cast<float>(dest.x), static_cast<float>(dest.y));
+    // Box2D refuses a ray without length; the beam then is just its end.
+    if ((to - from).LengthSquared() <= 0.0f) {
+      FLaserPath.push_back(dest);
+      break;
+    }
+    TRayCastAnyCallback callback(destroysRopes);
+    FPhysics->RayCast(&callback, from, to);
+    if (!callback.FHit) {
+      FLaserPath.push_back(dest);
+      break;
+    }
+    FLaserPath.push_back(callback.FPoint);
+    for (b2Body *segment : callback.ReachedRopeSegments())
+      DestroyRopeSegment(segment);
+
+    if (FVariant.Ropes == TRopeKind::HeatAndCut) {
+      if (TRope *rope = RopeOf(callback.FBody)) {
+        const auto at = std::find(rope->FSegments.begin(), rope->FSegments.end(), callback.FBody);
+        const auto i = static_cast<size_t>(at - rope->FSegments.begin());
+        rope->FHeat[i] += 10;
+        if (rope->FHeat[i] > 240) {
+          callback.FBody->SetEnabled(false);
+          rope->Cut(static_cast<int32_t>(i));
+        }
+        break;  // the beam stops on the rope it heats
+      }
+    }
+    const double dx = callback.FPoint.x - origin.x;
+    const double dy = callback.FPoint.y - origin.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+      break;  // hit where the ray starts: no direction to bounce along
+    const TPoint bounce = Reflect({dx / length, dy / length}, callback.FNormal);
+    origin = callback.FPoint;
+    dest = {origin.x + kLaserReach * bounce.x, origin.y + kLaserReach * bounce.y};
+    --budget;
+  }
+}
+
+void TWorld::DestroyRopeSegment(b2Body *segment) {
+  // The list keeps its place, so drawing can break the rope there.
+  std::replace(FRopeSegments.begin(), FRopeSegments.end(), segment, static_cast<b2Body *>(nullptr));
+  FPhysics->DestroyBody(segment);
+}
+
+void TWorld::Draw() const {
+  for (const TRope *rope : FRopes)
+    rope->Draw();
+  DrawSegmentList();
+  for (const b2Body *body = FPhysics->GetBodyList(); body != nullptr; body = body->GetNext()) {
+    const Tb2BodyMe *record = RecordOf(body);
+    if (record == nullptr ||
+        (record->FKind != Tb2BodyMe::kBox && record->FKind != Tb2BodyMe::kBall)) {
+      continue;
+    }
+    if (FVariant.BodyOutlines)
+      DrawOutline(*body, *record);
+    const b2Vec2 p = body->GetPosition();
+    const float angle = ToDegrees(body->GetAngle());
+    if (record->FKind == Tb2BodyMe::kBox) {
+      ssprite2d_Draw(FTextures.Box, p.x - record->FHalfWidth, p.y - record->FHalfHeight,
+                     record->FWidth, record->FHeight, angle, 255, FX_BLEND);
+    } else {
+      // A ball's picture holds a glow around it: twice the ball's diameter.
+      ssprite2d_Draw(FTextures.Ball, p.x - record->FWidth, p.y - record->FHeight,
+                     2 * record->FWidth, 2 * record->FHeight, angle, 255, FX_BLEND);
+    }
+  }
+  if (!FLaserPath.empty()) {
+    TPoint from = FLaserOrigin;
+    for (const TPoint &to : FLaserPath) {
+      pr2d_Line(static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(to.x),
+                static_cast<float>(to.y), kWhite, 255, 0);
+      from = to;
+    }
+  }
+}
+
+void TWorld::DrawSegmentList() const {
+  const b2Body *previous = nullptr;
+  for (const b2Body *segment : FRopeSegments) {
+    if (segment != nullptr) {
+      const b2Vec2 q = segment->GetPosition();
+      DrawMarker(q.x, q.y);
+      if (previous != nullptr) {
+        const b2Vec2 p = previous->GetPosition();
+        pr2d_Line(p.x, p.y, q.x, q.y, kWhite, 255, 0);
+      }
+    }
+    previous = segment;
+  }
+}
+
+void TWorld::DrawOutline(const b2Body &body, const Tb2BodyMe &record) const {
+  const b2Vec2 p = body.GetPosition();
+  const double theta = body.GetAngle();
+  const float r =
+      std::sqrt(record.FHalfWidth * record.FHalfWidth + record.FHalfHeight * record.FHalfHeight);
+  const float a = std::atan2(-record.FHalfWidth, -record.FHalfHeight);
+  pr2d_Rect(p.x - 4, p.y - 4, 8, 8, kWhite, 255, 0);
+  // The box's corners (-w/2, -h/2), (+w/2, -h/2), (+w/2, +h/2), (-w/2, +h/2)
+  // turned with the body.
+  const double phi[4] = {a - theta, -theta - a, kPi - theta + a, kPi - theta - a};
+  float cx[4];
+  float cy[4];
+  for (int k = 0; k < 4; ++k) {
+    cx[k] = static_cast<float>(p.x + r * std::sin(phi[k]));
+    cy[k] = static_cast<float>(p.y + r * std::cos(phi[k]));
+    pr2d_Rect(cx[k] - 2, cy[k] - 2, 4, 4, kWhite, 255, 0);
+  }
+  for (int k = 0; k < 4; ++k) {
+    pr2d_Line(cx[k], cy[k], cx[(k + 1) % 4], cy[(k + 1) % 4], kWhite, 255, 0);
+  }
+}
+
+void TWorld::Log(const std::string &line) const {
+  // Each line goes through at once, so that a pipe sees it as it is written.
+  if (FConsole != nullptr)
+    *FConsole << line << std::endl;
+}
+
+void TWorld::Reset() {
+  int32_t n = 1;
+  for (b2Body *body = FPhysics->GetBodyList(); body != nullptr; ++n) {
+    b2Body *next = body->GetNext();
+    Log("Me " + std::to_string(n));
+    if (body->GetUserData().pointer != 0) {
+      Log("Me FREE");
+    } else {
+      Log("Me OK 0");
+      Log("Me OK 1");
+    }
+    FPhysics->DestroyBody(body);
+    Log("dbody " + std::to_string(n));
+    body = next;
+  }
+  for (b2Joint *joint = FPhysics->GetJointList(); joint != nullptr;) {
+    b2Joint *next = joint->GetNext();
+    FPhysics->DestroyJoint(joint);
+    joint = next;
+  }
+  FBodies.clear();
+  FRopes.clear();
+  FRopeSegments.clear();
+  FRopeStore.clear();
+  FRecords.clear();
+  BuildLevel();
+}

@@ -1,0 +1,7 @@
+#include "engine/uZenGL.h"
+#include "programs/uPrograms.h"
+#include "shell/uMain.h"
+
+int main() {
+  return RunProgram(ProtoB, BindEngineBesideExecutable);
+}

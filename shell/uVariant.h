@@ -1,0 +1,19 @@
+// What sets one program apart from the others: a constant description per
+// program, made in programs/ and handed to the shared code, which branches
+// on it. Everything the three programs share is compiled once.
+#pragma once
+
+#include <span>
+
+#include "game/uGame.h"
+#include "game/uResources.h"
+
+struct TVariant {
+  const char *Name;
+  const char *Caption;
+  // The program writes its debug lines (one per step of a world reset) to
+  // standard output.
+  bool Console;
+  std::span<const TResourceStep> Resources;
+  TGameVariant Game;
+};

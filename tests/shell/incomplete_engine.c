@@ -1,0 +1,8 @@
+/* An engine library that exports every operation but mouse_ClearState:
+ * binding must refuse it, naming the missing one. */
+#include "engine/zgl_abi.h"
+
+#define mouse_ClearState absent_mouse_ClearState
+#define ZGL_STUB(ret, name, params, args) \
+  __attribute__((visibility("default"))) void name(void) {}
+ZGL_OPERATIONS(ZGL_STUB)

@@ -1,0 +1,137 @@
+// The program shell: start-up order, handlers, the timer's clearing of
+// input, the engine binding and its failure.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/uCodePage.h"
+#include "engine/uZenGL.h"
+#include "tests/support/uProgramFixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
+  ASSERT_EQ(RunProgram(*GetParam(), &TTestEngine::Bind), 0);
+  EXPECT_CALLS(engine.Calls(), {
+                                   "zgl_Reg(3, handler)",
+                                   "zgl_Reg(4, handler)",
+                                   "zgl_Reg(6, handler)",
+                                   "zgl_Reg(5, handler)",
+                                   "timer_Add(handler, 15)",
+                                   "scr_SetOptions(1024, 768, 0, false, true)",
+                                   "wnd_ShowCursor(true)",
+                                   Call("wnd_SetCaption", Text{GetParam()->Caption}),
+                                   "zgl_Init(0, 0)",
+                               });
+  EXPECT_NE(App, nullptr);
+  EXPECT_EQ(App->FScene, nullptr) << "no scene exists before the engine's load event";
+}
+
+TEST(Captions, AreThePrograms) {
+  EXPECT_STREQ(ProtoA.Caption, "Plinkwell - prototype 1");
+  EXPECT_STREQ(ProtoB.Caption, "Tarvo");
+  EXPECT_STREQ(ProtoC.Caption, "Tarvo");
+}
+
+TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
+  Start();
+  EXPECT_EQ(App->FScene, App->FGame.get());
+  EXPECT_FALSE(App->FInTransition);
+  engine.Draw();
+  const TCalls draws = engine.Draws();
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.front(), "batch2d_Begin()") << "the first frame is the game, not a fade";
+  EXPECT_THAT(draws, ::testing::Not(
+                         ::testing::Contains("pr2d_Rect(0, 0, 1024, 768, 0xFFFFFF, 0, 0x10000)")));
+}
+
+TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
+  Start();
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Press(K_ESCAPE);
+  engine.Tick();
+  const TCalls calls = engine.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "key_ClearState()");
+  EXPECT_EQ(calls.back(), "mouse_ClearState()");
+  const size_t bodies = BodyCount();
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), bodies) << "a click is seen by one tick only";
+}
+
+TEST_P(TEachProgram, ExitDestroysTheGameSceneOnce) {
+  Start();
+  engine.Exit();
+  EXPECT_EQ(App->FGame, nullptr);
+  EXPECT_EQ(App->FScene, nullptr);
+  engine.Exit();  // a second exit event finds nothing left to destroy
+}
+
+INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
+
+TEST(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
+  TTestEngine &engine = TTestEngine::Install();
+  App.reset();
+  testing::internal::CaptureStderr();
+  const int status = RunProgram(ProtoA, [](std::string *error) {
+    *error = "no engine here";
+    return false;
+  });
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(engine.Calls().empty());
+  EXPECT_EQ(App, nullptr);
+  EXPECT_EQ(stderrText, "Error while loading ZenGL\n  no engine here\n");
+}
+
+TEST(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
+  TTestEngine::Install();
+  const TEngineApi before = Engine;
+  std::string error;
+  EXPECT_FALSE(BindEngine("/nonexistent/libZenGL.so", &error));
+  EXPECT_THAT(error, ::testing::HasSubstr("/nonexistent/libZenGL.so"));
+  EXPECT_EQ(Engine.pr2d_Rect, before.pr2d_Rect);
+}
+
+TEST(Binding, LibraryLackingAnOperationIsRefusedByName) {
+  TTestEngine::Install();
+  const TEngineApi before = Engine;
+  std::string error;
+  EXPECT_FALSE(BindEngine(TARVO_INCOMPLETE_ENGINE, &error));
+  EXPECT_THAT(error, ::testing::HasSubstr("lacks mouse_ClearState"));
+  EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
+}
+
+TEST(Binding, LooksBesideTheExecutable) {
+  const std::string path = EngineLibraryBesideExecutable();
+  EXPECT_THAT(path, ::testing::EndsWith("/libZenGL.so"));
+  EXPECT_EQ(path.substr(0, path.rfind('/')), TARVO_TEST_BINARY_DIR);
+}
+
+TEST(CodePage, ConvertsUtf8ToWindows1251) {
+  struct Case {
+    const char *utf8;
+    std::string cp1251;
+  };
+  const Case cases[] = {
+      {"OK", "OK"},
+      {"Меню", "\xCC\xE5\xED\xFE"},
+      {"ЁёЎў№", "\xA8\xB8\xA1\xA2\xB9"},
+      {"a€b",
+       "a\x88"
+       "b"},
+      {"日本", "??"},         // not in the code page
+      {"x\xC3(", "x?("},      // malformed: a lead byte without its continuation
+      {"\xED\xA0\x80", "?"},  // an encoded surrogate
+      {"\xC0\xAF", "?"},      // overlong
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+  }
+}
+
+}  // namespace

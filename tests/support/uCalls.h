@@ -1,0 +1,62 @@
+// Engine calls as text: `ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)`.
+// The test engine records every call in this form and tests build their
+// expectations with the same formatting, so that a comparison is exact and
+// a failure reads as two lists of calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+// A colour or flag word, written in hexadecimal (0 stays 0).
+struct Hex {
+  uint32_t Value;
+};
+
+// A text argument, written quoted with bytes outside printable ASCII as \xNN.
+struct Text {
+  std::string Bytes;
+};
+
+std::string FormatFloat(double value);
+std::string FormatArg(Hex value);
+std::string FormatArg(const Text &value);
+// A bare token, such as a texture's name.
+std::string FormatArg(const char *token);
+inline std::string FormatArg(const std::string &token) {
+  return token;
+}
+inline std::string FormatArg(bool value) {
+  return value ? "true" : "false";
+}
+
+template <class T>
+requires std::is_arithmetic_v<T> std::string FormatArg(T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return FormatFloat(static_cast<double>(static_cast<float>(value)));
+  } else {
+    return std::to_string(value);
+  }
+}
+
+template <class... Args>
+std::string Call(std::string_view name, const Args &...args) {
+  std::string text(name);
+  text += '(';
+  bool first = true;
+  ((text += (first ? "" : ", ") + FormatArg(args), first = false), ...);
+  text += ')';
+  return text;
+}
+
+using TCalls = std::vector<std::string>;
+
+// Passes when the two lists are equal; otherwise lists both side by side
+// and marks the lines that differ.
+::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual);
+
+#define EXPECT_CALLS(actual, ...) EXPECT_TRUE(SameCalls(TCalls(__VA_ARGS__), (actual)))

@@ -1,0 +1,47 @@
+// Runs a whole program (shell, application object, scenes) on the test
+// engine: the program binds the test engine, registers its handlers and
+// returns from the engine's loop at once, leaving the test to play the loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "programs/uPrograms.h"
+#include "shell/uMain.h"
+#include "tests/support/uTestEngine.h"
+
+class TProgramTest : public ::testing::Test {
+ protected:
+  ~TProgramTest() override;
+
+  // Runs the program up to its first frame: the engine's load event has
+  // built the level; the calls made so far are cleared. Standard output is
+  // captured from here on (see Console()).
+  void Start(const TVariant &variant, uint32_t seed = 1);
+
+  TGame &Game() { return *App->FGame; }
+  TWorld &World() { return *App->FGame->FMap->FWorld; }
+  size_t BodyCount() { return World().FBodies.size(); }
+  // What the program wrote to standard output since Start (or the last call).
+  std::string TakeConsole();
+
+  TTestEngine &engine = TTestEngine::Install();
+
+ private:
+  std::ostringstream FConsole;
+  std::streambuf *FSavedCout = nullptr;
+};
+
+// A test run once per program.
+class TEachProgram : public TProgramTest, public ::testing::WithParamInterface<const TVariant *> {
+ protected:
+  void Start(uint32_t seed = 1) { TProgramTest::Start(*GetParam(), seed); }
+};
+
+// Names parameterised tests after the program: `.../proto_a`.
+std::string ProgramName(const ::testing::TestParamInfo<const TVariant *> &info);
+
+#define INSTANTIATE_FOR_EACH_PROGRAM(Suite)                                               \
+  INSTANTIATE_TEST_SUITE_P(Programs, Suite, ::testing::Values(&ProtoA, &ProtoB, &ProtoC), \
+                           ProgramName)
