@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -326,6 +327,29 @@ TEST(ZfiDecode, ReasonIsCutToTheBufferAndOptional) {
 
   zfi_free(nullptr);
 }
+
+#ifdef TARVO_FUZZ_CORPUS
+std::vector<uint8_t> ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fuzz seeds are named for what they hold; a seed that no longer matches
+// its name (after a change of the format) would quietly stop covering a rule.
+TEST(ZfiFuzzSeeds, ValidSeedsDecodeAndBadSeedsAreRejected) {
+  int seeds = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(TARVO_FUZZ_CORPUS)) {
+    std::string name = entry.path().filename().string();
+    bool valid = name.rfind("valid-", 0) == 0;
+    ASSERT_TRUE(valid || name.rfind("bad-", 0) == 0) << name << ": neither valid- nor bad-";
+    std::string reason;
+    FontPtr font = Decode(ReadFile(entry.path()), &reason);
+    EXPECT_EQ(font != nullptr, valid) << name << ": " << (font ? "accepted" : reason);
+    seeds++;
+  }
+  EXPECT_GT(seeds, 0) << "no seeds in " << TARVO_FUZZ_CORPUS;
+}
+#endif
 
 #ifdef TARVO_BAKED_FONT
 // The printable Windows-1251 bytes: 0x20..0x7E and 0x80..0xFF but 0x98.
