@@ -227,18 +227,26 @@ void zgl_input_handle_event(const SDL_Event *event) {
   }
 }
 
+void zgl_input_reset(void) {
+  key_ClearState();
+  mouse_ClearState();
+  in.x = 0;
+  in.y = 0;
+  in.reading = false;
+  in.len = 0;
+  if (in.text != NULL) {
+    in.text[0] = 0;
+  }
+}
+
 void zgl_input_set_area(int width, int height) {
   in.area_w = width;
   in.area_h = height;
 }
 
-bool key_Press(uint8_t scancode) {
-  return in.pressed[scancode];
-}
+bool key_Press(uint8_t scancode) { return in.pressed[scancode]; }
 
-void key_ClearState(void) {
-  memset(in.pressed, 0, sizeof in.pressed);
-}
+void key_ClearState(void) { memset(in.pressed, 0, sizeof in.pressed); }
 
 void key_BeginReadText(const char *text, uint32_t max_symbols) {
   if (text == NULL) {
@@ -284,18 +292,10 @@ void zgl_FreeMem(void *mem) {
   }
 }
 
-int32_t mouse_X(void) {
-  return in.x;
-}
+int32_t mouse_X(void) { return in.x; }
 
-int32_t mouse_Y(void) {
-  return in.y;
-}
+int32_t mouse_Y(void) { return in.y; }
 
-bool mouse_Click(uint8_t button) {
-  return button < 3 && in.clicked[button];
-}
+bool mouse_Click(uint8_t button) { return button < 3 && in.clicked[button]; }
 
-void mouse_ClearState(void) {
-  memset(in.clicked, 0, sizeof in.clicked);
-}
+void mouse_ClearState(void) { memset(in.clicked, 0, sizeof in.clicked); }

@@ -81,13 +81,9 @@ static void SystemSleepUs(void *ctx, uint64_t us) {
 static const ZglClock kSystemClock = {SystemNowUs, SystemSleepUs, NULL};
 static ZglClock clock_ = {SystemNowUs, SystemSleepUs, NULL};
 
-void zgl_set_clock(const ZglClock *clock) {
-  clock_ = clock != NULL ? *clock : kSystemClock;
-}
+void zgl_set_clock(const ZglClock *clock) { clock_ = clock != NULL ? *clock : kSystemClock; }
 
-static uint64_t Now(void) {
-  return clock_.now_us(clock_.ctx);
-}
+static uint64_t Now(void) { return clock_.now_us(clock_.ctx); }
 
 /* ---- options remembered before the window opens ---- */
 
@@ -177,9 +173,7 @@ void *timer_Add(zgl_Handler handler, uint32_t interval_ms) {
 
 /* ---- window and renderer ---- */
 
-const char *zgl_default_render_driver(void) {
-  return kDefaultRenderDriver;
-}
+const char *zgl_default_render_driver(void) { return kDefaultRenderDriver; }
 
 static int DriverIndex(const char *name) {
   for (int i = 0; i < SDL_GetNumRenderDrivers(); i++) {
@@ -191,29 +185,21 @@ static int DriverIndex(const char *name) {
   return -1;
 }
 
-static bool Fail(const char *what) {
-  fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", what, SDL_GetError());
-  fflush(stderr);
-  zgl_video_close();
-  return false;
-}
-
-bool zgl_video_open(void) {
-  if (video.window != NULL) {
-    return true;
-  }
+/* Makes the window and its renderer; returns NULL, or what could not be
+ * made (SDL_GetError says why). Runs with stderr silenced. */
+static const char *MakeWindowAndRenderer(void) {
   /* The loop reacts to SIGINT and SIGTERM itself (see zgl_Init). */
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return Fail("no video");
+    return "no video";
   }
   /* Without a display SDL quietly falls back to an invisible window. That
    * is only wanted when asked for by name (headless tests). */
   const char *driver = SDL_GetCurrentVideoDriver();
   if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
       (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
-    SDL_SetError("no display (DISPLAY is not set or the X server cannot be reached)");
-    return Fail("no display");
+    SDL_SetError("DISPLAY is not set or its X server cannot be reached");
+    return "no display";
   }
 
   Uint32 window_flags = SDL_WINDOW_SHOWN;
@@ -225,7 +211,7 @@ bool zgl_video_open(void) {
                                   SDL_WINDOWPOS_CENTERED, opt.width, opt.height, window_flags);
   free(title);
   if (video.window == NULL) {
-    return Fail("no window");
+    return "no window";
   }
 
   /* The library never touches a renderer's back end directly, so SDL may
@@ -245,7 +231,23 @@ bool zgl_video_open(void) {
         SDL_CreateRenderer(video.window, -1, opt.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   }
   if (video.renderer == NULL) {
-    return Fail("no renderer");
+    return "no renderer";
+  }
+  return NULL;
+}
+
+bool zgl_video_open(void) {
+  if (video.window != NULL) {
+    return true;
+  }
+  int quiet = zgl_stderr_silence();
+  const char *failure = MakeWindowAndRenderer();
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    zgl_video_close();
+    return false;
   }
   SDL_RenderSetLogicalSize(video.renderer, opt.width, opt.height);
   video.generation++;
@@ -272,20 +274,15 @@ void zgl_video_close(void) {
     SDL_DestroyWindow(video.window);
     video.window = NULL;
   }
+  zgl_input_reset();
   SDL_Quit();
 }
 
-SDL_Window *zgl_video_window(void) {
-  return video.window;
-}
+SDL_Window *zgl_video_window(void) { return video.window; }
 
-SDL_Renderer *zgl_video_renderer(void) {
-  return video.renderer;
-}
+SDL_Renderer *zgl_video_renderer(void) { return video.renderer; }
 
-unsigned zgl_video_generation(void) {
-  return video.renderer != NULL ? video.generation : 0;
-}
+unsigned zgl_video_generation(void) { return video.renderer != NULL ? video.generation : 0; }
 
 /* ---- the loop ---- */
 
@@ -305,13 +302,9 @@ static void OnSignal(int sig) {
   signalled = 1;
 }
 
-static bool Stopping(void) {
-  return loop.stop || signalled;
-}
+static bool Stopping(void) { return loop.stop || signalled; }
 
-void zgl_Exit(void) {
-  loop.stop = true;
-}
+void zgl_Exit(void) { loop.stop = true; }
 
 /* Frames presented in the last whole second of the loop. */
 static void RollFpsSecond(uint64_t now) {

@@ -5,10 +5,6 @@
 #include <SDL_image.h>
 #include <stdio.h>
 #include <stdlib.h>
-#ifdef __unix__
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "zgl_internal.h"
 
@@ -20,34 +16,6 @@ struct EngineTexture {
   uint16_t frame_width, frame_height;
 };
 
-/* libpng writes its own "libpng error: ..." lines to stderr (SDL_image
- * installs no handlers of its own), but a failed load must write exactly
- * one line. Decoding runs with stderr pointed at /dev/null; the library is
- * single-threaded, so nothing else loses output meanwhile. */
-static SDL_Surface *DecodeQuietly(const char *path) {
-#ifdef __unix__
-  fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int null_fd = open("/dev/null", O_WRONLY);
-  if (saved >= 0 && null_fd >= 0) {
-    dup2(null_fd, STDERR_FILENO);
-  }
-  SDL_Surface *surface = IMG_Load(path);
-  if (saved >= 0 && null_fd >= 0) {
-    dup2(saved, STDERR_FILENO);
-  }
-  if (null_fd >= 0) {
-    close(null_fd);
-  }
-  if (saved >= 0) {
-    close(saved);
-  }
-  return surface;
-#else
-  return IMG_Load(path);
-#endif
-}
-
 EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, uint32_t flags) {
   /* 0x432 (the 2D default) is the only flag set the programs use; mipmaps,
    * filtering and clamping choices have no meaning for SDL's renderer. */
@@ -57,7 +25,11 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
     zgl_report_load_failure("texture", path, path == NULL ? "no file name" : "out of memory");
     return NULL;
   }
-  SDL_Surface *surface = DecodeQuietly(file);
+  /* libpng reports a corrupt file on stderr itself (SDL_image installs no
+   * handler of its own); the only line should be ours. */
+  int quiet = zgl_stderr_silence();
+  SDL_Surface *surface = IMG_Load(file);
+  zgl_stderr_restore(quiet);
   free(file);
   if (surface == NULL) {
     zgl_report_load_failure("texture", path, IMG_GetError());

@@ -61,6 +61,10 @@ const char *zgl_default_render_driver(void);
 
 void zgl_input_handle_event(const SDL_Event *event);
 
+/* Forgets presses, clicks, the pointer and any text reading: what belonged
+ * to a window that has closed. */
+void zgl_input_reset(void);
+
 /* Size of the area in which the pointer counts as over the window. */
 void zgl_input_set_area(int width, int height);
 
@@ -89,6 +93,13 @@ uint8_t *zgl_read_file(const char *normalized_path, size_t *size, char *err, siz
 
 /* The one line a failed load writes on stderr: what, which file, why. */
 void zgl_report_load_failure(const char *what, const char *path, const char *reason);
+
+/* Points stderr at /dev/null until zgl_stderr_restore gets the returned
+ * value back. For calls into libraries that print their own lines (libpng
+ * on a corrupt file, libwayland without a session): the library is
+ * single-threaded, so nothing else loses output meanwhile. */
+int zgl_stderr_silence(void);
+void zgl_stderr_restore(int saved);
 
 /* ---- texture.c ---- */
 

@@ -1,0 +1,169 @@
+// Loading textures and fonts from files that programs name: paths relative
+// to the working directory with `\` read as `/`; a missing, empty,
+// truncated or corrupt file gives NULL and exactly one line on stderr that
+// names the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "zengl/zgl_internal.h"
+
+namespace {
+
+using namespace zengl_test;
+
+// Runs with the scratch directory as working directory, holding:
+//   pics/good.png  a 40 x 10 picture        fonts/good.zfi  a one-glyph font
+// and the broken files each case writes.
+class Loading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(saved_cwd_, sizeof saved_cwd_), nullptr);
+    ASSERT_EQ(chdir(ScratchDir().c_str()), 0);
+    mkdir("pics", 0755);
+    mkdir("fonts", 0755);
+    WriteTwoColourPng("pics/good.png", 40, 10, 0xFF0000, 0x0000FF);
+    WriteFile("fonts/good.zfi", MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 6 * 64}}));
+  }
+  void TearDown() override { ASSERT_EQ(chdir(saved_cwd_), 0); }
+
+  static std::vector<uint8_t> Good(const char *path) { return ReadFile(path); }
+
+  char saved_cwd_[4096];
+};
+
+// Exactly one line, naming the file as the program gave it.
+::testing::AssertionResult IsOneLineNaming(const std::string &err, const std::string &path) {
+  size_t newline = err.find('\n');
+  if (newline == std::string::npos || newline != err.size() - 1) {
+    return ::testing::AssertionFailure() << "not one line: \"" << err << "\"";
+  }
+  if (err.find("\"" + path + "\"") == std::string::npos) {
+    return ::testing::AssertionFailure() << "does not name " << path << ": " << err;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(Loading, ATextureLoadsFromARelativePathWithBackslashes) {
+  EngineTexture *texture = nullptr;
+  std::string err = CaptureStderr(
+      [&] { texture = tex_LoadFromFile("pics\\good.png", TEX_NO_COLORKEY, TEX_DEFAULT_2D); });
+  EXPECT_NE(texture, nullptr);
+  EXPECT_EQ(err, "");
+  tex_SetFrameSize(texture, 20, 10);
+  tex_SetFrameSize(nullptr, 20, 10);
+}
+
+TEST_F(Loading, AFontLoadsFromARelativePathWithBackslashes) {
+  EngineFont *font = nullptr;
+  std::string err = CaptureStderr([&] { font = font_LoadFromFile("fonts\\good.zfi"); });
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(err, "");
+  EXPECT_FLOAT_EQ(text_GetWidth(font, "AA", 0), 12);
+}
+
+struct BadFile {
+  const char *name;
+  const char *path;                        // as the program names it
+  std::function<void(const char *)> make;  // writes it (under its `/` name)
+};
+
+std::string Slashed(const char *path) {
+  std::string p = path;
+  for (char &c : p) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  return p;
+}
+
+void Write(const char *path, std::vector<uint8_t> bytes) { WriteFile(Slashed(path), bytes); }
+
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t keep) {
+  bytes.resize(std::min(keep, bytes.size()));
+  return bytes;
+}
+
+std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, size_t at) {
+  bytes.at(at) ^= 0xFF;
+  return bytes;
+}
+
+const BadFile kBadPictures[] = {
+    {"Missing", "pics\\none.png", [](const char *) {}},
+    {"Empty", "pics\\empty.png", [](const char *p) { Write(p, {}); }},
+    {"HeaderOnly", "pics\\header.png",
+     [](const char *p) { Write(p, Truncated(ReadFile("pics/good.png"), 40)); }},
+    {"CutInTheData", "pics\\cut.png",
+     [](const char *p) {
+       auto good = ReadFile("pics/good.png");
+       Write(p, Truncated(good, good.size() - 20));
+     }},
+    {"CorruptData", "pics\\corrupt.png",
+     [](const char *p) {
+       auto good = ReadFile("pics/good.png");
+       Write(p, Flipped(Flipped(good, good.size() - 24), good.size() - 26));
+     }},
+    {"NotAPicture", "pics\\text.png",
+     [](const char *p) {
+       Write(p, {'h', 'e', 'l', 'l', 'o'});
+     }},
+    {"ADirectory", "pics", [](const char *) {}},
+};
+
+TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
+  for (const BadFile &bad : kBadPictures) {
+    SCOPED_TRACE(bad.name);
+    bad.make(bad.path);
+    EngineTexture *texture = reinterpret_cast<EngineTexture *>(1);
+    std::string err = CaptureStderr(
+        [&] { texture = tex_LoadFromFile(bad.path, TEX_NO_COLORKEY, TEX_DEFAULT_2D); });
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+  }
+  std::string err = CaptureStderr(
+      [] { EXPECT_EQ(tex_LoadFromFile(nullptr, TEX_NO_COLORKEY, TEX_DEFAULT_2D), nullptr); });
+  EXPECT_TRUE(IsOneLineNaming(err, "(null)"));
+}
+
+const BadFile kBadFonts[] = {
+    {"Missing", "fonts\\none.zfi", [](const char *) {}},
+    {"Empty", "fonts\\empty.zfi", [](const char *p) { Write(p, {}); }},
+    {"BadMagic", "fonts\\magic.zfi",
+     [](const char *p) { Write(p, Flipped(ReadFile("fonts/good.zfi"), 0)); }},
+    {"CutInTheHeader", "fonts\\header.zfi",
+     [](const char *p) { Write(p, Truncated(ReadFile("fonts/good.zfi"), 10)); }},
+    {"CutInTheAtlas", "fonts\\atlas.zfi",
+     [](const char *p) {
+       auto good = ReadFile("fonts/good.zfi");
+       Write(p, Truncated(good, good.size() - 1));
+     }},
+    {"GlyphOutsideTheAtlas", "fonts\\outside.zfi",
+     [](const char *p) {
+       auto bytes = ReadFile("fonts/good.zfi");
+       bytes.at(16 + 2) = 200;  // the first glyph's x
+       Write(p, bytes);
+     }},
+    {"APicture", "pics\\good.png", [](const char *) {}},
+    {"ADirectory", "fonts", [](const char *) {}},
+};
+
+TEST_F(Loading, ABadFontGivesNullAndOneLineNamingIt) {
+  for (const BadFile &bad : kBadFonts) {
+    SCOPED_TRACE(bad.name);
+    bad.make(bad.path);
+    EngineFont *font = reinterpret_cast<EngineFont *>(1);
+    std::string err = CaptureStderr([&] { font = font_LoadFromFile(bad.path); });
+    EXPECT_EQ(font, nullptr);
+    EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+  }
+  std::string err = CaptureStderr([] { EXPECT_EQ(font_LoadFromFile(nullptr), nullptr); });
+  EXPECT_TRUE(IsOneLineNaming(err, "(null)"));
+}
+
+}  // namespace

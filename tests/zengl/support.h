@@ -1,0 +1,73 @@
+// Helpers shared by the engine library's tests: a headless window whose
+// pixels can be read back, child processes with a deadline (for everything
+// that runs the loop or ends the process), capture of stderr, scratch
+// files and a small ZFI font writer.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zengl_test {
+
+// Selects SDL's offscreen video driver and the given renderer, so that no
+// display is needed.
+void UseHeadlessVideo(const char *render_driver = "software");
+
+// The window's pixels as 0xAARRGGBB, row by row.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  // Colour without alpha (the window's alpha carries no meaning).
+  uint32_t Rgb(int x, int y) const { return At(x, y) & 0xFFFFFF; }
+};
+Image ReadWindow();
+
+// A colour in the failure messages: "#RRGGBB".
+std::string Hex(uint32_t rgb);
+
+// Child process with a deadline. body runs in the child, which then exits
+// with status 0 unless body ends the process itself. Whatever the child
+// writes to stdout and stderr is collected. while_running is called in the
+// parent with the child's pid and its stdout so far, until it returns true
+// (for signals sent at the right moment).
+struct ChildResult {
+  bool timed_out = false;
+  bool exited = false;
+  int exit_code = -1;
+  int signal = 0;
+  std::string out, err;
+};
+ChildResult RunChild(const std::function<void()> &body, int timeout_ms = 20000,
+                     const std::function<bool(pid_t, const std::string &)> &while_running = {});
+
+// Writes a line to stdout at once (unbuffered), for children to report.
+void Say(const std::string &line);
+
+// Runs fn with stderr sent to a file and returns what was written there.
+std::string CaptureStderr(const std::function<void()> &fn);
+
+// A fresh directory that lives as long as the test binary.
+std::string ScratchDir();
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
+std::vector<uint8_t> ReadFile(const std::string &path);
+
+// Saves a PNG whose left half is `left` and right half `right` (opaque).
+void WriteTwoColourPng(const std::string &path, int w, int h, uint32_t left, uint32_t right);
+
+// A ZFI font image (docs/font-format.md) with one glyph per entry, each
+// glyph's picture fully covered.
+struct GlyphSpec {
+  uint8_t code;
+  uint8_t w, h;
+  int8_t xoff, yoff;
+  uint16_t advance64;
+};
+std::vector<uint8_t> MakeZfi(uint16_t line_height, uint16_t ascent,
+                             const std::vector<GlyphSpec> &glyphs);
+
+}  // namespace zengl_test
