@@ -38,13 +38,10 @@ static inline uint32_t cp1251_to_unicode(uint8_t byte) {
 
 /* The Windows-1251 byte of a code point, or -1 when the code page lacks it. */
 static inline int cp1251_from_unicode(uint32_t code_point) {
-  if (code_point < 0x80)
-    return (int)code_point;
-  if (code_point >= 0x0410 && code_point <= 0x044F)
-    return (int)(code_point - 0x0410 + 0xC0);
+  if (code_point < 0x80) return (int)code_point;
+  if (code_point >= 0x0410 && code_point <= 0x044F) return (int)(code_point - 0x0410 + 0xC0);
   for (int i = 0; i < 0x40; ++i) {
-    if (cp1251_upper_half[i] == code_point)
-      return 0x80 + i;
+    if (cp1251_upper_half[i] == code_point) return 0x80 + i;
   }
   return -1;
 }

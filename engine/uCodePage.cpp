@@ -12,8 +12,7 @@ namespace {
 int32_t NextCodePoint(std::string_view s, size_t &pos) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
   const uint8_t lead = byte(pos++);
-  if (lead < 0x80)
-    return lead;
+  if (lead < 0x80) return lead;
   int extra;
   uint32_t cp;
   uint32_t min;
@@ -27,12 +26,10 @@ int32_t NextCodePoint(std::string_view s, size_t &pos) {
     return -1;
   }
   for (int i = 0; i < extra; ++i) {
-    if (pos >= s.size() || (byte(pos) & 0xC0) != 0x80)
-      return -1;
+    if (pos >= s.size() || (byte(pos) & 0xC0) != 0x80) return -1;
     cp = (cp << 6) | (byte(pos++) & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return -1;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   return static_cast<int32_t>(cp);
 }
 

@@ -17,9 +17,7 @@ struct TEngineApi {
 extern TEngineApi Engine;
 
 #define ZGL_FORWARD(ret, name, params, args) \
-  inline ret name params {                   \
-    return Engine.name args;                 \
-  }
+  inline ret name params { return Engine.name args; }
 ZGL_OPERATIONS(ZGL_FORWARD)
 #undef ZGL_FORWARD
 

@@ -11,18 +11,14 @@ TGame::TGame(tSceneMng *owner, const TGameVariant &variant, std::ostream *consol
                                   console)),
       FCounter(variant.Counter) {}
 
-void TGame::Reset() {
-  FMap->BuildLevel();
-}
+void TGame::Reset() { FMap->BuildLevel(); }
 
 void TGame::Start(int32_t param) {
   (void)param;
   Reset();
 }
 
-void TGame::Update(double dt) {
-  FMap->FWorld->Update(dt);
-}
+void TGame::Update(double dt) { FMap->FWorld->Update(dt); }
 
 void TGame::Timer() {
   FMap->Process();

@@ -7,21 +7,15 @@
 TMap::TMap(const TWorldVariant &world, const THudVariant &hud, TBodyTextures textures,
            std::ostream *console)
     : FWorld(std::make_unique<TWorld>(world, textures, console)), FHud(hud) {
-  for (const THudLine &line : FHud.Lines)
-    FHelp.push_back(Utf8ToCp1251(line.Text));
+  for (const THudLine &line : FHud.Lines) FHelp.push_back(Utf8ToCp1251(line.Text));
 }
 
-void TMap::BuildLevel() {
-  FWorld->Reset();
-}
+void TMap::BuildLevel() { FWorld->Reset(); }
 
 void TMap::Click(int32_t x, int32_t y) {
-  if (mouse_Click(M_BLEFT))
-    FWorld->AddBox(true, x - 25, y - 25, 50, 50, 0);
-  if (mouse_Click(M_BRIGHT))
-    FWorld->AddBall(true, x, y, 25, 1);
-  if (mouse_Click(M_BMIDDLE))
-    FWorld->Reset();
+  if (mouse_Click(M_BLEFT)) FWorld->AddBox(true, x - 25, y - 25, 50, 50, 0);
+  if (mouse_Click(M_BRIGHT)) FWorld->AddBall(true, x, y, 25, 1);
+  if (mouse_Click(M_BMIDDLE)) FWorld->Reset();
 }
 
 void TMap::Draw() {
@@ -35,7 +29,6 @@ void TMap::Draw() {
     }
   };
   drawLine(FHud.FpsX, FHud.FpsY, "FPS: " + std::to_string(zgl_Get(ZGL_FPS)));
-  for (size_t i = 0; i < FHelp.size(); ++i)
-    drawLine(FHud.Lines[i].X, FHud.Lines[i].Y, FHelp[i]);
+  for (size_t i = 0; i < FHelp.size(); ++i) drawLine(FHud.Lines[i].X, FHud.Lines[i].Y, FHelp[i]);
   batch2d_End();
 }

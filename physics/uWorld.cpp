@@ -20,17 +20,11 @@ constexpr float kSegmentHalfThickness = 0.5f;
 constexpr double kLaserReach = 1000;
 constexpr double kPi = 3.141592654;
 
-float ToDegrees(float radians) {
-  return static_cast<float>(radians * TWorld::kRadToDeg);
-}
+float ToDegrees(float radians) { return static_cast<float>(radians * TWorld::kRadToDeg); }
 
-float ToRadians(float degrees) {
-  return static_cast<float>(degrees * TWorld::kDegToRad);
-}
+float ToRadians(float degrees) { return static_cast<float>(degrees * TWorld::kDegToRad); }
 
-void DrawMarker(float x, float y) {
-  pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0);
-}
+void DrawMarker(float x, float y) { pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0); }
 
 }  // namespace
 
@@ -66,21 +60,18 @@ void TRope::Attach() {
 
 void TRope::CoolDown() {
   for (int32_t &heat : FHeat) {
-    if (heat > 0)
-      --heat;
+    if (heat > 0) --heat;
   }
 }
 
 void TRope::Cut(int32_t k) {
   const int32_t last = static_cast<int32_t>(FSegments.size()) - 1;
   if (FStartDynamic) {
-    for (int32_t i = 0; i <= k; ++i)
-      FSegments[i]->SetEnabled(false);
+    for (int32_t i = 0; i <= k; ++i) FSegments[i]->SetEnabled(false);
     FStartDynamic = false;
   }
   if (FEndDynamic) {
-    for (int32_t i = k; i <= last; ++i)
-      FSegments[i]->SetEnabled(false);
+    for (int32_t i = k; i <= last; ++i) FSegments[i]->SetEnabled(false);
     FEndDynamic = false;
   }
 }
@@ -89,8 +80,7 @@ void TRope::Draw() const {
   for (size_t i = 0; i + 1 < FSegments.size(); ++i) {
     const b2Body *a = FSegments[i];
     const b2Body *b = FSegments[i + 1];
-    if (!a->IsEnabled() || !b->IsEnabled())
-      continue;
+    if (!a->IsEnabled() || !b->IsEnabled()) continue;
     const b2Vec2 p = a->GetPosition();
     const b2Vec2 q = b->GetPosition();
     DrawMarker(p.x, p.y);
@@ -148,8 +138,7 @@ void MakeRope(b2Vec2 p0, b2Vec2 p1, b2World &world, float maxLength, float densi
   if (length > maxLength) {
     const int32_t k = static_cast<int32_t>(std::floor(length / maxLength)) + 1;
     const TPoint step{dx / k, dy / k};
-    for (int32_t i = 0; i < k; ++i)
-      addSegment({prev.x + step.x, prev.y + step.y});
+    for (int32_t i = 0; i < k; ++i) addSegment({prev.x + step.x, prev.y + step.y});
   } else if (length > 0) {
     addSegment({p1.x, p1.y});
   }
@@ -255,8 +244,7 @@ void TWorld::BuildLevel() {
   seesaw.Initialize(plank, pivot, plank->GetPosition());
   seesaw.collideConnected = false;
   FPhysics->CreateJoint(&seesaw);
-  if (FVariant.Level == TLevel::Seesaw)
-    return;
+  if (FVariant.Level == TLevel::Seesaw) return;
 
   b2Body *leftPin = AddBall(false, 200, 100, 5, 0);
   b2Body *ball = AddBall(true, 500, 100, 15, 0);
@@ -305,8 +293,7 @@ void TWorld::Process() {
   }
   FPhysics->ClearForces();
   CastLaser();
-  for (TRope *rope : FRopes)
-    rope->CoolDown();
+  for (TRope *rope : FRopes) rope->CoolDown();
 }
 
 void TWorld::CastLaser() {
@@ -329,8 +316,7 @@ void TWorld::CastLaser() {
       break;
     }
     FLaserPath.push_back(callback.FPoint);
-    for (b2Body *segment : callback.ReachedRopeSegments())
-      DestroyRopeSegment(segment);
+    for (b2Body *segment : callback.ReachedRopeSegments()) DestroyRopeSegment(segment);
 
     if (FVariant.Ropes == TRopeKind::HeatAndCut) {
       if (TRope *rope = RopeOf(callback.FBody)) {
@@ -347,8 +333,7 @@ void TWorld::CastLaser() {
     const double dx = callback.FPoint.x - origin.x;
     const double dy = callback.FPoint.y - origin.y;
     const double length = std::hypot(dx, dy);
-    if (length == 0)
-      break;  // hit where the ray starts: no direction to bounce along
+    if (length == 0) break;  // hit where the ray starts: no direction to bounce along
     const TPoint bounce = Reflect({dx / length, dy / length}, callback.FNormal);
     origin = callback.FPoint;
     dest = {origin.x + kLaserReach * bounce.x, origin.y + kLaserReach * bounce.y};
@@ -363,8 +348,7 @@ void TWorld::DestroyRopeSegment(b2Body *segment) {
 }
 
 void TWorld::Draw() const {
-  for (const TRope *rope : FRopes)
-    rope->Draw();
+  for (const TRope *rope : FRopes) rope->Draw();
   DrawSegmentList();
   for (const b2Body *body = FPhysics->GetBodyList(); body != nullptr; body = body->GetNext()) {
     const Tb2BodyMe *record = RecordOf(body);
@@ -372,8 +356,7 @@ void TWorld::Draw() const {
         (record->FKind != Tb2BodyMe::kBox && record->FKind != Tb2BodyMe::kBall)) {
       continue;
     }
-    if (FVariant.BodyOutlines)
-      DrawOutline(*body, *record);
+    if (FVariant.BodyOutlines) DrawOutline(*body, *record);
     const b2Vec2 p = body->GetPosition();
     const float angle = ToDegrees(body->GetAngle());
     if (record->FKind == Tb2BodyMe::kBox) {
@@ -434,8 +417,7 @@ void TWorld::DrawOutline(const b2Body &body, const Tb2BodyMe &record) const {
 
 void TWorld::Log(const std::string &line) const {
   // Each line goes through at once, so that a pipe sees it as it is written.
-  if (FConsole != nullptr)
-    *FConsole << line << std::endl;
+  if (FConsole != nullptr) *FConsole << line << std::endl;
 }
 
 void TWorld::Reset() {

@@ -2,9 +2,7 @@
 
 #include "engine/uZenGL.h"
 
-void tScene::Activate() {
-  FOwner->FScene = this;
-}
+void tScene::Activate() { FOwner->FScene = this; }
 
 void tSceneMng::Draw() {
   if (FInTransition) {
@@ -62,10 +60,8 @@ void tSceneMng::StepTransition() {
     return;
   }
   if (FFirstHalf) {
-    if (FSwitchScene)
-      FScene = FNextScene;
-    if (FPassParam && FScene != nullptr)
-      FScene->Start(FParam);
+    if (FSwitchScene) FScene = FNextScene;
+    if (FPassParam && FScene != nullptr) FScene->Start(FParam);
     FFadeLimit = FFadeLimit2;
     FFadeStep = FFadeStep2;
     FFirstHalf = false;
@@ -75,8 +71,7 @@ void tSceneMng::StepTransition() {
 }
 
 void tSceneMng::DrawTransition() {
-  if (FScene != nullptr)
-    FScene->Draw();
+  if (FScene != nullptr) FScene->Draw();
   pr2d_Rect(0, 0, kFadeWidth, kFadeHeight, FFadeColor, static_cast<uint8_t>(FFadeAlpha & 0xFF),
             PR2D_FILL);
 }

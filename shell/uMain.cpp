@@ -7,21 +7,13 @@ std::unique_ptr<TMyApp> App;
 
 namespace {
 
-void OnLoad() {
-  App->Load();
-}
+void OnLoad() { App->Load(); }
 
-void OnDraw() {
-  App->Draw();
-}
+void OnDraw() { App->Draw(); }
 
-void OnUpdate(double dt) {
-  App->Update(dt);
-}
+void OnUpdate(double dt) { App->Update(dt); }
 
-void OnExit() {
-  App->Shutdown();
-}
+void OnExit() { App->Shutdown(); }
 
 // One tick of the game, after which the engine forgets this tick's presses
 // and clicks: each is seen by one tick at most.

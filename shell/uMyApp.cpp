@@ -18,14 +18,11 @@ void TMyApp::Load() {
 }
 
 void TMyApp::Update(double dt) {
-  if (FScene != nullptr)
-    FScene->Update(dt);
+  if (FScene != nullptr) FScene->Update(dt);
 }
 
 void TMyApp::Shutdown() {
-  if (FScene == FGame.get())
-    FScene = nullptr;
-  if (FNextScene == FGame.get())
-    FNextScene = nullptr;
+  if (FScene == FGame.get()) FScene = nullptr;
+  if (FNextScene == FGame.get()) FNextScene = nullptr;
   FGame.reset();
 }

@@ -12,13 +12,10 @@ std::mt19937 &Generator() {
 
 }  // namespace
 
-void Randomize(uint32_t seed) {
-  Generator().seed(seed);
-}
+void Randomize(uint32_t seed) { Generator().seed(seed); }
 
 int32_t Random(int32_t n) {
-  if (n <= 0)
-    return 0;
+  if (n <= 0) return 0;
   return std::uniform_int_distribution<int32_t>(0, n - 1)(Generator());
 }
 

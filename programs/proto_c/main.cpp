@@ -2,6 +2,4 @@
 #include "programs/uPrograms.h"
 #include "shell/uMain.h"
 
-int main() {
-  return RunProgram(ProtoC, BindEngineBesideExecutable);
-}
+int main() { return RunProgram(ProtoC, BindEngineBesideExecutable); }

@@ -29,9 +29,7 @@ class TLogScene : public tScene {
   int32_t FStartAlpha = -1;
 };
 
-std::string SceneDraw(const char *name) {
-  return Call("text_Draw", "NULL", 0, 0, Text{name}, 0);
-}
+std::string SceneDraw(const char *name) { return Call("text_Draw", "NULL", 0, 0, Text{name}, 0); }
 
 std::string Overlay(int alpha) {
   return Call("pr2d_Rect", 0, 0, 1024, 768, Hex{0xFFFFFF}, alpha, Hex{0x10000});
@@ -79,8 +77,7 @@ TEST_F(SceneManager, FadeFollowsItsTableOfTicks) {
   };
   int ticks = 0;
   for (const Row &row : rows) {
-    for (; ticks < row.tick; ++ticks)
-      mng.Timer();
+    for (; ticks < row.tick; ++ticks) mng.Timer();
     SCOPED_TRACE("tick " + std::to_string(row.tick));
     EXPECT_EQ(mng.FFadeAlpha, row.alpha);
     EXPECT_EQ(mng.FScene, row.current);
@@ -95,16 +92,14 @@ TEST_F(SceneManager, FadeFollowsItsTableOfTicks) {
 TEST_F(SceneManager, NoSceneIsTickedDuringTheFadeAndStartRunsOnceOnTheNewScene) {
   a.Activate();
   mng.ChangeSceneParam(&b, 7);
-  for (int tick = 1; tick <= 104; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 104; ++tick) mng.Timer();
   EXPECT_EQ(log, std::vector<std::string>{"B.Start 7"});
 }
 
 TEST_F(SceneManager, ChangeSceneWithoutParameterCallsNoStart) {
   a.Activate();
   mng.ChangeScene(&b);
-  for (int tick = 1; tick <= 105; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 105; ++tick) mng.Timer();
   EXPECT_EQ(log, std::vector<std::string>{"B.Timer"});
   EXPECT_EQ(mng.FScene, &b);
 }
@@ -113,13 +108,11 @@ TEST_F(SceneManager, DrawShowsTheOldSceneThenTheNewOneUnderTheOverlay) {
   a.Activate();
   mng.ChangeScene(&b);
   mng.Draw();  // before any fade tick
-  for (int tick = 1; tick <= 51; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 51; ++tick) mng.Timer();
   mng.Draw();
   mng.Timer();  // midpoint
   mng.Draw();
-  for (int tick = 53; tick <= 103; ++tick)
-    mng.Timer();
+  for (int tick = 53; tick <= 103; ++tick) mng.Timer();
   mng.Draw();  // alpha 0, still fading: the overlay is drawn all the same
   mng.Timer();
   mng.Draw();  // idle
@@ -131,41 +124,35 @@ TEST_F(SceneManager, DrawShowsTheOldSceneThenTheNewOneUnderTheOverlay) {
 TEST_F(SceneManager, SecondRequestMidFadeRestartsTowardsTheNewTarget) {
   a.Activate();
   mng.ChangeSceneParam(&b, 1);
-  for (int tick = 1; tick <= 60; ++tick)
-    mng.Timer();  // past the midpoint: B is current
+  for (int tick = 1; tick <= 60; ++tick) mng.Timer();  // past the midpoint: B is current
   ASSERT_EQ(mng.FScene, &b);
   mng.ChangeSceneParam(&c, 2);
   EXPECT_EQ(mng.FFadeAlpha, 0);
   EXPECT_TRUE(mng.FFirstHalf);
-  for (int tick = 1; tick <= 51; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 51; ++tick) mng.Timer();
   EXPECT_EQ(mng.FScene, &b) << "the scene switched to stays until the new midpoint";
   mng.Timer();
   EXPECT_EQ(mng.FScene, &c);
-  for (int tick = 53; tick <= 105; ++tick)
-    mng.Timer();
+  for (int tick = 53; tick <= 105; ++tick) mng.Timer();
   EXPECT_EQ(log, (std::vector<std::string>{"B.Start 1", "C.Start 2", "C.Timer"}));
 }
 
 TEST_F(SceneManager, RequestForTheCurrentSceneFadesOutAndInOverIt) {
   a.Activate();
   mng.ChangeSceneParam(&a, 3);
-  for (int tick = 1; tick <= 105; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 105; ++tick) mng.Timer();
   EXPECT_EQ(log, (std::vector<std::string>{"A.Start 3", "A.Timer"}));
 }
 
 TEST_F(SceneManager, EmptyTargetFadesToNothing) {
   a.Activate();
   mng.ChangeSceneParam(nullptr, 1);
-  for (int tick = 1; tick <= 52; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 52; ++tick) mng.Timer();
   EXPECT_EQ(mng.FScene, nullptr);
   engine.ClearCalls();
   mng.Draw();
   EXPECT_CALLS(engine.Draws(), {Overlay(255)});
-  for (int tick = 53; tick <= 200; ++tick)
-    mng.Timer();
+  for (int tick = 53; tick <= 200; ++tick) mng.Timer();
   EXPECT_FALSE(mng.FInTransition);
   EXPECT_TRUE(log.empty()) << "no scene is started or ticked";
 }
@@ -173,8 +160,7 @@ TEST_F(SceneManager, EmptyTargetFadesToNothing) {
 TEST_F(SceneManager, ActivateLeavesARunningFadeAlone) {
   a.Activate();
   mng.ChangeScene(&b);
-  for (int tick = 1; tick <= 10; ++tick)
-    mng.Timer();
+  for (int tick = 1; tick <= 10; ++tick) mng.Timer();
   c.Activate();
   EXPECT_EQ(mng.FScene, &c);
   EXPECT_TRUE(mng.FInTransition);

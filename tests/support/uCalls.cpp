@@ -1,19 +1,19 @@
 #include "tests/support/uCalls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 std::string FormatFloat(double value) {
-  if (value == 0)
-    return "0";  // -0 and 0 are the same position
+  if (value == 0) return "0";  // -0 and 0 are the same position
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.9g", value);
   return buffer;
 }
 
 std::string FormatArg(Hex value) {
-  if (value.Value == 0)
-    return "0";
+  if (value.Value == 0) return "0";
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "0x%X", value.Value);
   return buffer;
@@ -33,24 +33,91 @@ std::string FormatArg(const Text &value) {
   return out + "\"";
 }
 
-std::string FormatArg(const char *token) {
-  return token == nullptr ? "NULL" : token;
+std::string FormatArg(const char *token) { return token == nullptr ? "NULL" : token; }
+
+namespace {
+
+// The name and the arguments of a recorded call. A comma inside a quoted
+// text does not split it; a text's own quotes are written as \x22.
+std::vector<std::string> Split(const std::string &call) {
+  std::vector<std::string> parts;
+  const size_t open = call.find('(');
+  parts.push_back(call.substr(0, open));
+  if (open == std::string::npos) return parts;
+  std::string current;
+  bool quoted = false;
+  for (size_t i = open + 1; i + 1 < call.size(); ++i) {
+    const char c = call[i];
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) {
+      parts.push_back(current);
+      current.clear();
+      if (call[i + 1] == ' ') ++i;
+    } else {
+      current += c;
+    }
+  }
+  parts.push_back(current);
+  return parts;
 }
 
-::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual) {
-  if (expected == actual)
-    return ::testing::AssertionSuccess();
+bool Number(const std::string &text, double &value) {
+  if (text.empty() || text.starts_with("0x")) return false;
+  char *end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+bool Equal(const std::string &expected, const std::string &actual, double) {
+  return expected == actual;
+}
+
+bool Near(const std::string &expected, const std::string &actual, double tolerance) {
+  const std::vector<std::string> a = Split(expected);
+  const std::vector<std::string> b = Split(actual);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    double x = 0;
+    double y = 0;
+    if (Number(a[i], x) && Number(b[i], y)) {
+      if (std::fabs(x - y) > tolerance) return false;
+    } else if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+using TSame = bool (*)(const std::string &, const std::string &, double);
+
+::testing::AssertionResult Compare(const TCalls &expected, const TCalls &actual, TSame same,
+                                   double tolerance) {
+  bool equal = expected.size() == actual.size();
+  for (size_t i = 0; equal && i < expected.size(); ++i) {
+    equal = same(expected[i], actual[i], tolerance);
+  }
+  if (equal) return ::testing::AssertionSuccess();
   size_t width = 8;
-  for (const std::string &call : expected)
-    width = std::max(width, call.size());
+  for (const std::string &call : expected) width = std::max(width, call.size());
   std::string report = "engine calls differ (expected | recorded):\n";
   const size_t rows = std::max(expected.size(), actual.size());
   for (size_t i = 0; i < rows; ++i) {
     const std::string left = i < expected.size() ? expected[i] : "-";
     const std::string right = i < actual.size() ? actual[i] : "-";
-    const bool same = i < expected.size() && i < actual.size() && left == right;
-    report += (same ? "   " : "!! ") + left + std::string(width - left.size(), ' ') + " | " +
+    const bool match = i < expected.size() && i < actual.size() && same(left, right, tolerance);
+    report += (match ? "   " : "!! ") + left + std::string(width - left.size(), ' ') + " | " +
               right + "\n";
   }
   return ::testing::AssertionFailure() << report;
+}
+
+}  // namespace
+
+::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual) {
+  return Compare(expected, actual, &Equal, 0);
+}
+
+::testing::AssertionResult NearCalls(const TCalls &expected, const TCalls &actual,
+                                     double tolerance) {
+  return Compare(expected, actual, &Near, tolerance);
 }

@@ -27,12 +27,8 @@ std::string FormatArg(Hex value);
 std::string FormatArg(const Text &value);
 // A bare token, such as a texture's name.
 std::string FormatArg(const char *token);
-inline std::string FormatArg(const std::string &token) {
-  return token;
-}
-inline std::string FormatArg(bool value) {
-  return value ? "true" : "false";
-}
+inline std::string FormatArg(const std::string &token) { return token; }
+inline std::string FormatArg(bool value) { return value ? "true" : "false"; }
 
 template <class T>
 requires std::is_arithmetic_v<T> std::string FormatArg(T value) {
@@ -59,4 +55,11 @@ using TCalls = std::vector<std::string>;
 // and marks the lines that differ.
 ::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual);
 
+// As SameCalls, but numbers may differ by up to `tolerance`: for positions
+// that come out of the simulation or of trigonometry.
+::testing::AssertionResult NearCalls(const TCalls &expected, const TCalls &actual,
+                                     double tolerance);
+
 #define EXPECT_CALLS(actual, ...) EXPECT_TRUE(SameCalls(TCalls(__VA_ARGS__), (actual)))
+#define EXPECT_CALLS_NEAR(actual, tolerance, ...) \
+  EXPECT_TRUE(NearCalls(TCalls(__VA_ARGS__), (actual), (tolerance)))

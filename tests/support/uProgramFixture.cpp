@@ -6,8 +6,7 @@
 
 TProgramTest::~TProgramTest() {
   App.reset();
-  if (FSavedCout != nullptr)
-    std::cout.rdbuf(FSavedCout);
+  if (FSavedCout != nullptr) std::cout.rdbuf(FSavedCout);
 }
 
 void TProgramTest::Start(const TVariant &variant, uint32_t seed) {

@@ -17,9 +17,7 @@ struct EngineFont {
 
 namespace {
 
-TTestEngine &E() {
-  return TTestEngine::Get();
-}
+TTestEngine &E() { return TTestEngine::Get(); }
 
 // Handles live as long as the test process: a resource global left over
 // from an earlier test must never point at freed memory.
@@ -38,11 +36,9 @@ std::map<const void *, std::string> &Names() {
 
 std::string Stem(std::string path) {
   const size_t slash = path.find_last_of("\\/");
-  if (slash != std::string::npos)
-    path.erase(0, slash + 1);
+  if (slash != std::string::npos) path.erase(0, slash + 1);
   const size_t dot = path.rfind('.');
-  if (dot != std::string::npos)
-    path.erase(dot);
+  if (dot != std::string::npos) path.erase(dot);
   return path;
 }
 
@@ -50,13 +46,10 @@ std::string Stem(std::string path) {
 // no text at all.
 template <class... Args>
 void Rec(std::string_view name, const Args &...args) {
-  if (E().FRecording)
-    E().Record(Call(name, args...));
+  if (E().FRecording) E().Record(Call(name, args...));
 }
 
-Text T(const char *text) {
-  return Text{text == nullptr ? std::string() : std::string(text)};
-}
+Text T(const char *text) { return Text{text == nullptr ? std::string() : std::string(text)}; }
 
 void Reg(uint16_t what, void *handler) {
   Rec("zgl_Reg", what, handler == nullptr ? "NULL" : "handler");
@@ -82,8 +75,7 @@ void Reg(uint16_t what, void *handler) {
 }  // namespace
 
 std::string HandleName(const void *handle) {
-  if (handle == nullptr)
-    return "NULL";
+  if (handle == nullptr) return "NULL";
   const auto found = Names().find(handle);
   return found == Names().end() ? "unknown" : found->second;
 }
@@ -125,8 +117,7 @@ struct Ops {
   }
   static EngineTexture *tex_LoadFromFile(const char *path, uint32_t colorKey, uint32_t flags) {
     Rec("tex_LoadFromFile", T(path), Hex{colorKey}, Hex{flags});
-    if (E().FMissing.count(path) != 0)
-      return nullptr;
+    if (E().FMissing.count(path) != 0) return nullptr;
     EngineTexture &texture = Textures().emplace_back();
     texture.Name = Stem(path);
     Names()[&texture] = texture.Name;
@@ -141,8 +132,7 @@ struct Ops {
   }
   static EngineFont *font_LoadFromFile(const char *path) {
     Rec("font_LoadFromFile", T(path));
-    if (E().FMissing.count(path) != 0)
-      return nullptr;
+    if (E().FMissing.count(path) != 0) return nullptr;
     EngineFont &font = Fonts().emplace_back();
     font.Name = Stem(path);
     Names()[&font] = font.Name;
@@ -210,8 +200,7 @@ struct Ops {
   }
   static void mouse_ClearState() {
     Rec("mouse_ClearState");
-    for (bool &clicked : E().FClicked)
-      clicked = false;
+    for (bool &clicked : E().FClicked) clicked = false;
   }
 };
 
@@ -242,62 +231,49 @@ bool TTestEngine::Bind(std::string *) {
   return true;
 }
 
-void TTestEngine::Record(std::string call) {
-  FCalls.push_back(std::move(call));
-}
+void TTestEngine::Record(std::string call) { FCalls.push_back(std::move(call)); }
 
 void TTestEngine::MoveMouse(int32_t x, int32_t y) {
   FMouseX = x;
   FMouseY = y;
 }
 
-void TTestEngine::Click(uint8_t button) {
-  FClicked[button] = true;
-}
+void TTestEngine::Click(uint8_t button) { FClicked[button] = true; }
 
 void TTestEngine::ClickAt(int32_t x, int32_t y, uint8_t button) {
   MoveMouse(x, y);
   Click(button);
 }
 
-void TTestEngine::Press(uint8_t scancode) {
-  FPressed.insert(scancode);
-}
+void TTestEngine::Press(uint8_t scancode) { FPressed.insert(scancode); }
 
 void TTestEngine::Type(std::string_view bytes) {
-  if (!FReadingText)
-    return;
+  if (!FReadingText) return;
   for (char c : bytes) {
-    if (FText.size() < FTextMax)
-      FText += c;
+    if (FText.size() < FTextMax) FText += c;
   }
 }
 
 void TTestEngine::Load() {
-  if (FOnLoad != nullptr)
-    FOnLoad();
+  if (FOnLoad != nullptr) FOnLoad();
 }
 
 void TTestEngine::Tick(int count) {
   for (int i = 0; i < count && !FExitRequested; ++i) {
-    for (zgl_Handler timer : FTimers)
-      timer();
+    for (zgl_Handler timer : FTimers) timer();
   }
 }
 
 void TTestEngine::Update(double dt) {
-  if (FOnUpdate != nullptr)
-    FOnUpdate(dt);
+  if (FOnUpdate != nullptr) FOnUpdate(dt);
 }
 
 void TTestEngine::Draw() {
-  if (FOnDraw != nullptr)
-    FOnDraw();
+  if (FOnDraw != nullptr) FOnDraw();
 }
 
 void TTestEngine::Exit() {
-  if (FOnExit != nullptr)
-    FOnExit();
+  if (FOnExit != nullptr) FOnExit();
 }
 
 TCalls TTestEngine::Draws() const {
@@ -320,8 +296,7 @@ TCalls TTestEngine::CallsTo(std::string_view name) const {
   TCalls calls;
   const std::string prefix = std::string(name) + "(";
   for (const std::string &call : FCalls) {
-    if (call.starts_with(prefix))
-      calls.push_back(call);
+    if (call.starts_with(prefix)) calls.push_back(call);
   }
   return calls;
 }

@@ -1,0 +1,267 @@
+// The play screen through the whole program: level, clicks, counter box,
+// head-up display and resources, for each of the three programs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "shell/uRandom.h"
+#include "tests/support/uHeap.h"
+#include "tests/support/uProgramFixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+// A body's position as the game hands it to the engine: singles.
+float Deg(float degrees) {
+  const float radians = static_cast<float>(degrees * TWorld::kDegToRad);
+  return static_cast<float>(radians * TWorld::kRadToDeg);
+}
+
+// The draws from the first text of the head-up display to the end.
+TCalls HudAndCounter(const TCalls &draws) {
+  const auto first = std::find_if(draws.begin(), draws.end(), [](const std::string &call) {
+    return call.starts_with("text_Draw");
+  });
+  return TCalls(first, draws.end());
+}
+
+size_t BaseCount(const TVariant &variant) {
+  if (&variant == &ProtoA) return 8;
+  if (&variant == &ProtoB) return 3;
+  return 6;
+}
+
+using PlayScreen = TEachProgram;
+
+TEST_P(PlayScreen, FreshLevelHoldsTheProgramsBodies) {
+  Start();
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+}
+
+TEST_P(PlayScreen, EachClickAddsOneBodyAndMiddleClickBuildsTheLevelAnew) {
+  Start();
+  const size_t base = BodyCount();
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick();
+  engine.ClickAt(600, 200, M_BRIGHT);
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), base + 2);
+  engine.ClickAt(100, 100, M_BMIDDLE);
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), base);
+}
+
+TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
+  Start();
+  engine.MoveMouse(300, 200);
+  engine.Click(M_BLEFT);
+  engine.Click(M_BRIGHT);
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2);
+  engine.ClearCalls();
+  engine.Draw();
+  const TCalls sprites = engine.CallsTo("ssprite2d_Draw");
+  ASSERT_GE(sprites.size(), 2u);
+  // Newest first: the ball (right click) was added after the box.
+  EXPECT_EQ(sprites[0],
+            Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100, Deg(1), 255, Hex{0x100000}));
+  EXPECT_EQ(sprites[1], "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)");
+}
+
+TEST_P(PlayScreen, MiddleClickInTheSameTickClearsWhatTheOtherButtonsAdded) {
+  Start();
+  engine.MoveMouse(300, 200);
+  engine.Click(M_BLEFT);
+  engine.Click(M_BRIGHT);
+  engine.Click(M_BMIDDLE);
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_THAT(engine.CallsTo("mouse_Click"),
+              Contains("mouse_Click(0)").Times(2))  // the game's test, then the map's
+      << "left, right and middle are tested one by one";
+}
+
+TEST_P(PlayScreen, PivotIsDrawnTurnedByItsTwentyFiveDegrees) {
+  Start();
+  engine.Draw();
+  EXPECT_THAT(engine.Draws(), Contains(Call("ssprite2d_Draw", "PBT_g", 480, 380, 40, 40, Deg(25),
+                                            255, Hex{0x100000})));
+}
+
+TEST_P(PlayScreen, LaserReadsThePointerBeforeTheClickDropsABody) {
+  Start();
+  engine.ClickAt(520, 330, M_BLEFT);  // the box will cover the beam's way
+  engine.Tick();
+  ASSERT_EQ(World().FLaserPath.size(), 1u);
+  EXPECT_DOUBLE_EQ(World().FLaserPath[0].y, 330) << "the new box was not in this tick's beam";
+  engine.Tick();
+  EXPECT_NEAR(World().FLaserPath[0].y, 280, 1) << "the next tick's beam meets the box's top";
+}
+
+TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
+  Start();
+  World().AddBox(true, 950, -3000, 50, 50, 0);  // beyond the floor's end: falls for ever
+  World().AddBall(true, 50, -3000, 25, 0);
+  b2Body *box = World().FBodies[World().FBodies.size() - 2];
+  b2Body *ball = World().FBodies.back();
+  float lastBox = box->GetPosition().y;
+  float lastBall = ball->GetPosition().y;
+  float fastest = 0;
+  for (int tick = 0; tick < 2000; ++tick) {
+    engine.Tick();
+    fastest = std::max({fastest, box->GetPosition().y - lastBox, ball->GetPosition().y - lastBall});
+    lastBox = box->GetPosition().y;
+    lastBall = ball->GetPosition().y;
+  }
+  EXPECT_GT(fastest, 3.9f) << "the bodies reached the speed limit";
+  EXPECT_LE(fastest, 4.0f + 1e-3f) << "two steps of at most 2 pixels each per tick";
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2) << "fallen bodies still count";
+}
+
+TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
+  Start(/*seed=*/2024);
+  engine.SetRecording(false);
+  std::mt19937 rng(7);
+  const auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  const uint8_t keys[] = {K_ESCAPE, K_ENTER, 0x39, 0x1E, 0x10};
+  size_t heapAtHalf = 0;
+  for (int tick = 1; tick <= 20000; ++tick) {
+    if (chance(30))
+      engine.MoveMouse(static_cast<int32_t>(rng() % 1100) - 40,
+                       static_cast<int32_t>(rng() % 850) - 40);
+    if (chance(8)) engine.Click(static_cast<uint8_t>(rng() % 3));
+    if (chance(3)) engine.Press(keys[rng() % 5]);
+    if (tick == 10000 || tick == 20000) engine.Click(M_BMIDDLE);
+    engine.Tick();
+    if (tick % 4 == 0) engine.Draw();
+    if (tick % 7 == 0) engine.Update(15);
+    if (tick == 10000) heapAtHalf = HeapInUse();
+  }
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_LT(HeapInUse(), heapAtHalf + 512 * 1024);
+}
+
+INSTANTIATE_FOR_EACH_PROGRAM(PlayScreen);
+
+class HeadUpDisplay : public TProgramTest {};
+
+TEST_F(HeadUpDisplay, ProtoAShowsFourLinesAndACentredCount) {
+  Start(ProtoA);
+  engine.SetFps(60);
+  engine.Draw();
+  EXPECT_CALLS(
+      HudAndCounter(engine.Draws()),
+      {
+          R"(text_Draw(font_1, 10, 10, "FPS: 60", 0))",
+          R"(text_Draw(font_1, 10, 30, "Left mouse button click - box, right mouse button click - ball", 0))",
+          R"(text_Draw(font_1, 10, 54, "Middle mouse button click - reset", 0))",
+          R"(text_Draw(font_1, 10, 78, "The laser can cut the ropes", 0))",
+          "batch2d_End()",
+          "pr2d_Rect(412, 5, 200, 20, 0x353535, 200, 0x10000)",
+          "pr2d_Rect(412, 5, 200, 20, 0xFFFFFF, 200, 0)",
+          R"(text_Draw(font_1, 512, 15, "8", 0x22))",
+      });
+  EXPECT_THAT(engine.Calls(), Contains("zgl_Get(700)"));
+}
+
+TEST_F(HeadUpDisplay, ProtoBDrawsItsRussianHelpLineInWindows1251) {
+  Start(ProtoB);
+  engine.SetFps(7);
+  engine.Draw();
+  EXPECT_CALLS(HudAndCounter(engine.Draws()),
+               {
+                   R"(text_DrawEx(font_1, 10, 25, 1, 0, "FPS: 7", 255, 0xFFFFFF, 0))",
+                   Call("text_DrawEx", "font_1", 10, 50, 1, 0,
+                        Text{"\xCB\xCA\xCC - \xFF\xF9\xE8\xEA, \xCF\xCA\xCC - \xF8\xE0\xF0, "
+                             "\xD1\xF0\xE5\xE4\xED\xFF\xFF \xEA\xED\xEE\xEF\xEA\xE0 - "
+                             "\xF1\xE1\xF0\xEE\xF1 \xF3\xF0\xEE\xE2\xED\xFF"},
+                        255, Hex{0xFFFFFF}, 0),
+                   "batch2d_End()",
+                   "pr2d_Rect(312, 7, 400, 38, 0x353535, 200, 0x10000)",
+                   "pr2d_Rect(312, 7, 400, 38, 0xFFFFFF, 200, 0)",
+                   R"(text_Draw(font_1, 512, 15, "3", 0x2))",
+               });
+}
+
+TEST_F(HeadUpDisplay, ProtoCShowsTwoLinesAndATopAlignedCount) {
+  Start(ProtoC);
+  engine.SetFps(1234);
+  engine.Draw();
+  EXPECT_CALLS(
+      HudAndCounter(engine.Draws()),
+      {
+          R"(text_Draw(font_1, 10, 5, "FPS: 1234", 0))",
+          R"(text_Draw(font_1, 10, 25, "Use your mouse: Left Click - box, Right Click - ball", 0))",
+          "batch2d_End()",
+          "pr2d_Rect(312, 7, 400, 38, 0x353535, 200, 0x10000)",
+          "pr2d_Rect(312, 7, 400, 38, 0xFFFFFF, 200, 0)",
+          R"(text_Draw(font_1, 512, 15, "6", 0x2))",
+      });
+}
+
+TEST_F(HeadUpDisplay, CounterFollowsClicksAndTextsTakeNoInput) {
+  Start(ProtoA);
+  engine.ClickAt(20, 15, M_BLEFT);  // over the frame rate's text
+  engine.Tick();
+  engine.ClearCalls();
+  engine.Draw();
+  EXPECT_EQ(HudAndCounter(engine.Draws()).back(), R"(text_Draw(font_1, 512, 15, "9", 0x22))");
+}
+
+std::string LoadTex(const char *path) {
+  return Call("tex_LoadFromFile", Text{path}, Hex{0xFF000000}, Hex{0x432});
+}
+
+TEST(Resources, LoadInEachProgramsOrder) {
+  const TCalls common = {LoadTex("Data\\PBT.PNG"), LoadTex("Data\\PBT_g.PNG"),
+                         LoadTex("Data\\PBT1.PNG"), LoadTex("Data\\PBT1_g.PNG"),
+                         LoadTex("Data\\box.PNG")};
+  struct Case {
+    const TVariant *program;
+    TCalls expected;
+  };
+  TCalls ab = {Call("font_LoadFromFile", Text{"Data\\font_1.zfi"})};
+  ab.insert(ab.end(), common.begin(), common.end());
+  TCalls c = {LoadTex("Data\\Name.PNG"), Call("font_LoadFromFile", Text{"Data\\font_1.zfi"})};
+  c.insert(c.end(), common.begin(), common.end());
+  c.insert(c.end(), {LoadTex("Data\\particle1.PNG"), LoadTex("Data\\particle2.PNG"),
+                     "tex_SetFrameSize(particle1, 64, 64)", "tex_SetFrameSize(particle2, 64, 64)",
+                     LoadTex("Data\\sky_m.PNG"), "tex_SetFrameSize(sky_m, 512, 256)",
+                     LoadTex("Data\\bg.PNG"), LoadTex("Data\\HowTo.PNG")});
+  for (const Case &test : {Case{&ProtoA, ab}, Case{&ProtoB, ab}, Case{&ProtoC, c}}) {
+    SCOPED_TRACE(test.program->Name);
+    TTestEngine &engine = TTestEngine::Install();
+    ASSERT_EQ(RunProgram(*test.program, &TTestEngine::Bind), 0);
+    engine.ClearCalls();
+    engine.Load();
+    TCalls loads;
+    for (const std::string &call : engine.Calls()) {
+      if (call.starts_with("tex_") || call.starts_with("font_")) loads.push_back(call);
+    }
+    EXPECT_CALLS(loads, test.expected);
+    App.reset();
+  }
+}
+
+TEST(Resources, MissingFilesLeaveTheGameRunning) {
+  TTestEngine &engine = TTestEngine::Install();
+  for (const char *path : {"Data\\font_1.zfi", "Data\\box.PNG", "Data\\PBT_g.PNG"}) {
+    engine.FailLoading(path);
+  }
+  ASSERT_EQ(RunProgram(ProtoA, &TTestEngine::Bind), 0);
+  engine.Load();
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick();
+  engine.ClearCalls();
+  engine.Draw();
+  EXPECT_THAT(engine.Draws(), Contains("ssprite2d_Draw(NULL, 250, 150, 50, 50, 0, 255, 0x100000)"));
+  EXPECT_THAT(engine.Draws(), Contains(R"(text_Draw(NULL, 512, 15, "9", 0x22))"));
+  App.reset();
+}
+
+}  // namespace

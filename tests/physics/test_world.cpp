@@ -1,0 +1,500 @@
+// The physics world: bodies, level, drawing, reset, ropes and the laser.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "tests/support/uHeap.h"
+#include "tests/support/uProgramFixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+constexpr double kNear = 1e-3;
+
+std::string Marker(double x, double y) {
+  return Call("pr2d_Rect", x - 2, y - 2, 4, 4, Hex{0xFFFFFF}, 255, 0);
+}
+
+std::string Line(double x1, double y1, double x2, double y2, uint32_t color = 0xFFFFFF) {
+  return Call("pr2d_Line", x1, y1, x2, y2, Hex{color}, 255, 0);
+}
+
+// ------------------------------------------------------------ bodies
+
+using WorldOfEachProgram = TEachProgram;
+
+TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
+  Start();
+  const size_t base = BodyCount();
+  const int32 physicsBodies = World().FPhysics->GetBodyCount();
+  const int32 joints = World().FPhysics->GetJointCount();
+  World().BuildLevel();
+  EXPECT_EQ(BodyCount(), 2 * base);
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 2 * physicsBodies);
+  engine.Tick(5);  // the unlisted ropes of the first copy go on being simulated
+  World().Reset();
+  EXPECT_EQ(BodyCount(), base);
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), physicsBodies);
+  EXPECT_EQ(World().FPhysics->GetJointCount(), joints) << "no joint of the second copy is left";
+}
+
+TEST_P(WorldOfEachProgram, MemoryStaysFlatOverTenThousandResets) {
+  Start();
+  engine.SetRecording(false);
+  const auto resets = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      engine.Click(M_BMIDDLE);
+      engine.Tick();
+      TakeConsole();
+    }
+  };
+  resets(100);
+  const size_t before = HeapInUse();
+  resets(10000);
+  EXPECT_LT(HeapInUse(), before + 16 * 1024);
+}
+
+INSTANTIATE_FOR_EACH_PROGRAM(WorldOfEachProgram);
+
+class Bodies : public TProgramTest {};
+
+TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
+  Start(ProtoB);
+  engine.MoveMouse(300, 200);
+  engine.Click(M_BLEFT);
+  engine.Click(M_BRIGHT);
+  engine.Tick();
+  engine.ClearCalls();
+  engine.Draw();
+  // The ball is newest and drawn first: a square of its diameter turned by
+  // its 1 degree; then the box, upright.
+  const double theta = static_cast<float>(1 * TWorld::kDegToRad);
+  const auto corner = [theta](double cx, double cy, double dx, double dy) {
+    return std::pair<double, double>{cx + dx * std::cos(theta) - dy * std::sin(theta),
+                                     cy + dx * std::sin(theta) + dy * std::cos(theta)};
+  };
+  TCalls expected = {"pr2d_Rect(296, 196, 8, 8, 0xFFFFFF, 255, 0)"};
+  std::pair<double, double> c[4] = {corner(300, 200, -25, -25), corner(300, 200, 25, -25),
+                                    corner(300, 200, 25, 25), corner(300, 200, -25, 25)};
+  for (const auto &[x, y] : c) expected.push_back(Marker(x, y));
+  for (int k = 0; k < 4; ++k) {
+    expected.push_back(Line(c[k].first, c[k].second, c[(k + 1) % 4].first, c[(k + 1) % 4].second));
+  }
+  expected.push_back(Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100,
+                          static_cast<float>(theta * TWorld::kRadToDeg), 255, Hex{0x100000}));
+  expected.insert(expected.end(), {
+                                      "pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)",
+                                      Marker(250, 150),
+                                      Marker(300, 150),
+                                      Marker(300, 200),
+                                      Marker(250, 200),
+                                      Line(250, 150, 300, 150),
+                                      Line(300, 150, 300, 200),
+                                      Line(300, 200, 250, 200),
+                                      Line(250, 200, 250, 150),
+                                      "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)",
+                                  });
+  const TCalls draws = engine.Draws();
+  ASSERT_GT(draws.size(), expected.size());
+  EXPECT_CALLS_NEAR(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), kNear,
+                    expected);
+}
+
+TEST_F(Bodies, OtherProgramsDrawNoOutlines) {
+  for (const TVariant *program : {&ProtoA, &ProtoC}) {
+    Start(*program);
+    engine.Draw();
+    EXPECT_THAT(engine.CallsTo("pr2d_Rect"), Not(Contains(::testing::HasSubstr(", 8, 8,"))))
+        << program->Name;
+    App.reset();
+  }
+}
+
+TEST_F(Bodies, RopeSegmentsOfProtoACarryTheirRopeNotABodyRecord) {
+  Start(ProtoA);
+  ASSERT_EQ(World().FRopes.size(), 3u);
+  for (TRope *rope : World().FRopes) {
+    for (b2Body *segment : rope->FSegments) {
+      EXPECT_EQ(RopeOf(segment), rope);
+      EXPECT_EQ(RecordOf(segment), nullptr);
+    }
+  }
+  for (b2Body *body : World().FBodies) {
+    EXPECT_EQ(RopeOf(body), nullptr);
+    ASSERT_NE(RecordOf(body), nullptr);
+  }
+  engine.Draw();
+  EXPECT_EQ(engine.CallsTo("ssprite2d_Draw").size(), 8u) << "segments are drawn as ropes only";
+}
+
+// ------------------------------------------------------------ ropes
+
+TEST(MakeRope, CutsTheRopeIntoSegmentsOfAtMostTheMaximumLength) {
+  struct Case {
+    b2Vec2 from, to;
+    size_t segments;
+    double segmentLength;
+  };
+  const Case cases[] = {
+      {{200, 100}, {500, 100}, 16, 18.75},
+      {{650, 450}, {850, 450}, 11, 200.0 / 11},
+      {{0, 0}, {20, 0}, 1, 20},
+      {{0, 0}, {40, 0}, 3, 40.0 / 3},
+      {{0, 0}, {30, 40}, 3, 50.0 / 3},
+  };
+  for (const Case &c : cases) {
+    b2World world(b2Vec2(0, 10));
+    b2BodyDef pinDef;
+    b2Body *start = world.CreateBody(&pinDef);
+    b2Body *end = world.CreateBody(&pinDef);
+    std::vector<b2Body *> segments;
+    MakeRope(c.from, c.to, world, 20, 1, 0, start, end, segments);
+    ASSERT_EQ(segments.size(), c.segments);
+    EXPECT_EQ(world.GetJointCount(), static_cast<int32>(c.segments + 1));
+    const b2Body *first = segments.front();
+    EXPECT_NEAR(first->GetMass(), c.segmentLength, 1e-3);
+    EXPECT_NEAR(first->GetInertia(), c.segmentLength * c.segmentLength * c.segmentLength / 12,
+                1e-2);
+    EXPECT_NEAR(first->GetFixtureList()->GetFriction(), 0, 0);
+    const b2Vec2 mid = 0.5f * (c.from + c.to);
+    const b2Vec2 middle = segments[segments.size() / 2]->GetPosition();
+    if (segments.size() % 2 == 1) {
+      EXPECT_NEAR(middle.x, mid.x, 1e-3);
+      EXPECT_NEAR(middle.y, mid.y, 1e-3);
+    }
+  }
+}
+
+TEST(MakeRope, SegmentOfEighteenAndThreeQuarterPixelsIsAThinRod) {
+  b2World world(b2Vec2(0, 10));
+  std::vector<b2Body *> segments;
+  MakeRope({200, 100}, {500, 100}, world, 20, 1, 0, nullptr, nullptr, segments);
+  EXPECT_FLOAT_EQ(segments[0]->GetMass(), 18.75f);
+  EXPECT_FLOAT_EQ(segments[0]->GetInertia(), 549.31640625f);
+  EXPECT_EQ(world.GetJointCount(), 15) << "no end bodies: only the joints between segments";
+}
+
+TEST(Reflect, MirrorsTheDirectionOnTheSurface) {
+  struct Case {
+    TPoint d, n, expected;
+  };
+  const double s = std::sqrt(0.5);
+  const Case cases[] = {
+      {{0, 1}, {0, -1}, {0, -1}},  {{s, s}, {0, -1}, {s, -s}}, {{1, 0}, {-1, 0}, {-1, 0}},
+      {{s, -s}, {-s, s}, {-s, s}}, {{1, 0}, {0, 1}, {1, 0}},  // grazing: unchanged
+  };
+  for (const Case &c : cases) {
+    const TPoint r = Reflect(c.d, c.n);
+    EXPECT_NEAR(r.x, c.expected.x, 1e-12);
+    EXPECT_NEAR(r.y, c.expected.y, 1e-12);
+  }
+}
+
+class Ropes : public TProgramTest {
+ protected:
+  // Aims the beam steeply up at the left rope's 14th segment, so that the
+  // beam stays on it while the rope sags.
+  void AimAtTheLeftRope() { engine.MoveMouse(444, 70); }
+
+  // The rope's one heated segment, or -1.
+  static int HotSegment(const TRope &rope) {
+    int hot = -1;
+    for (size_t i = 0; i < rope.FHeat.size(); ++i) {
+      if (rope.FHeat[i] > 0) {
+        if (hot >= 0) return -2;
+        hot = static_cast<int>(i);
+      }
+    }
+    return hot;
+  }
+};
+
+TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
+  Start(ProtoA);
+  AimAtTheLeftRope();
+  engine.Tick();
+  const TRope &left = *World().FRopes[0];
+  const int hot = HotSegment(left);
+  ASSERT_GE(hot, 0);
+  EXPECT_EQ(left.FHeat[hot], 9) << "plus 10 in the beam, minus 1 cooling";
+  ASSERT_EQ(World().FLaserPath.size(), 1u) << "the beam ends on the rope";
+  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
+}
+
+TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
+  Start(ProtoA);
+  AimAtTheLeftRope();
+  engine.Tick(26);
+  TRope &left = *World().FRopes[0];
+  const int hot = HotSegment(left);
+  ASSERT_GE(hot, 0) << "one segment took the whole beam";
+  EXPECT_EQ(left.FHeat[hot], 26 * 9);
+  EXPECT_TRUE(left.FSegments[hot]->IsEnabled());
+  engine.ClearCalls();
+  engine.Draw();
+  const b2Vec2 p = left.FSegments[hot]->GetPosition();
+  const b2Vec2 q = left.FSegments[hot + 1]->GetPosition();
+  EXPECT_THAT(engine.Draws(), Contains(Line(p.x, p.y, q.x, q.y, 0xFF1515)));
+
+  engine.Tick();  // the 27th
+  for (int i = 0; i < static_cast<int>(left.FSegments.size()); ++i) {
+    EXPECT_EQ(left.FSegments[i]->IsEnabled(), i < hot) << "segment " << i;
+  }
+  EXPECT_FALSE(left.FEndDynamic);
+  const b2Body *ball = World().FBodies[4];
+  const b2Vec2 before = ball->GetPosition();
+  engine.Tick(60);
+  const b2Vec2 after = ball->GetPosition();
+  EXPECT_GT(after.y, before.y + 20) << "the ball swings down on the right rope";
+  EXPECT_LT(b2Distance(after, b2Vec2(800, 100)), 310) << "still held by the right rope";
+  const TRope &right = *World().FRopes[1];
+  for (const b2Body *segment : right.FSegments) EXPECT_TRUE(segment->IsEnabled());
+}
+
+TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
+  Start(ProtoA);
+  AimAtTheLeftRope();
+  engine.Tick(10);
+  const TRope &left = *World().FRopes[0];
+  const int hot = HotSegment(left);
+  ASSERT_GE(hot, 0);
+  ASSERT_EQ(left.FHeat[hot], 90);
+  engine.MoveMouse(900, 250);
+  for (int expected = 89; expected >= 0; --expected) {
+    engine.Tick();
+    ASSERT_EQ(left.FHeat[hot], expected);
+  }
+  engine.Tick();
+  EXPECT_EQ(left.FHeat[hot], 0);
+  engine.ClearCalls();
+  engine.Draw();
+  for (const std::string &line : engine.CallsTo("pr2d_Line")) {
+    EXPECT_THAT(line, ::testing::HasSubstr("0xFFFFFF")) << "every rope is white again";
+  }
+}
+
+TEST_F(Ropes, ProtoASecondBreakRemovesOnlyThatSegment) {
+  Start(ProtoA);
+  TRope &diamonds = *World().FRopes[2];
+  ASSERT_FALSE(diamonds.FStartDynamic);
+  ASSERT_FALSE(diamonds.FEndDynamic);
+  diamonds.Cut(4);
+  for (const b2Body *segment : diamonds.FSegments) EXPECT_TRUE(segment->IsEnabled());
+  TRope &left = *World().FRopes[0];
+  left.Cut(3);  // frees the ball: segments 3 to the end go
+  left.FSegments[1]->SetEnabled(false);
+  left.Cut(1);  // the flags are spent: nothing more goes
+  EXPECT_THAT(std::vector<bool>({left.FSegments[0]->IsEnabled(), left.FSegments[1]->IsEnabled(),
+                                 left.FSegments[2]->IsEnabled(), left.FSegments[3]->IsEnabled()}),
+              ElementsAre(true, false, true, false));
+}
+
+TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
+  Start(ProtoA);
+  TRope &diamonds = *World().FRopes[2];
+  diamonds.FSegments[5]->SetEnabled(false);
+  engine.Draw();
+  TCalls expected;
+  for (size_t i = 0; i + 1 < diamonds.FSegments.size(); ++i) {
+    if (i == 4 || i == 5) continue;  // the pairs with the broken segment
+    const b2Vec2 p = diamonds.FSegments[i]->GetPosition();
+    const b2Vec2 q = diamonds.FSegments[i + 1]->GetPosition();
+    expected.insert(expected.end(), {Marker(p.x, p.y), Marker(q.x, q.y), Line(p.x, p.y, q.x, q.y)});
+  }
+  const TCalls draws = engine.Draws();
+  const size_t left = 15 * 3, right = 15 * 3;
+  ASSERT_GE(draws.size(), 1 + left + right + expected.size());
+  EXPECT_CALLS(
+      TCalls(draws.begin() + 1 + left + right, draws.begin() + 1 + left + right + expected.size()),
+      expected);
+}
+
+TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
+  Start(ProtoC);
+  AimAtTheLeftRope();
+  engine.Tick();
+  const std::vector<b2Body *> &segments = World().FRopeSegments;
+  ASSERT_EQ(segments.size(), 32u);
+  EXPECT_EQ(segments[13], nullptr) << "the segment in the beam's way";
+  // The beam bounces on and may reach more of the ropes in the same tick.
+  const auto gone = std::count(segments.begin(), segments.end(), nullptr);
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 6 + 32 - gone);
+  ASSERT_GE(World().FLaserPath.size(), 2u) << "the beam bounced off the spot";
+  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
+
+  engine.ClearCalls();
+  engine.Draw();
+  TCalls expected;
+  const b2Body *previous = nullptr;
+  for (const b2Body *segment : segments) {
+    if (segment != nullptr) {
+      const b2Vec2 q = segment->GetPosition();
+      expected.push_back(Marker(q.x, q.y));
+      if (previous != nullptr) {
+        const b2Vec2 p = previous->GetPosition();
+        expected.push_back(Line(p.x, p.y, q.x, q.y));
+      }
+    }
+    previous = segment;
+  }
+  const TCalls draws = engine.Draws();
+  ASSERT_GT(draws.size(), expected.size());
+  EXPECT_CALLS(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), expected);
+
+  engine.Tick(300);  // the beam keeps working through the gap; nothing destroyed is read
+  engine.Draw();
+}
+
+TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
+  Start(ProtoC);
+  World().AddBox(false, 330, 150, 200, 20, 0);  // a shield between the laser and the left rope
+  for (int x = 100; x <= 350; x += 5) {
+    engine.MoveMouse(x, 70);
+    engine.Tick();
+  }
+  EXPECT_EQ(std::count(World().FRopeSegments.begin(), World().FRopeSegments.end(), nullptr), 0);
+}
+
+TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
+  b2World world(b2Vec2(0, 0));
+  Tb2BodyMe segmentRecord;
+  segmentRecord.FKind = Tb2BodyMe::kRopeSegment;
+  Tb2BodyMe boxRecord;
+  boxRecord.FKind = Tb2BodyMe::kBox;
+  const auto make = [&world](Tb2BodyMe &record) {
+    b2BodyDef def;
+    b2Body *body = world.CreateBody(&def);
+    b2PolygonShape shape;
+    shape.SetAsBox(1, 1);
+    body->CreateFixture(&shape, 1);
+    body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<TUserData *>(&record));
+    return body;
+  };
+  b2Body *far = make(segmentRecord);
+  b2Body *near = make(segmentRecord);
+  b2Body *box = make(boxRecord);
+  // Box2D may report in any order; each report clips the ray to its fraction.
+  TRayCastAnyCallback callback(true);
+  callback.ReportFixture(far->GetFixtureList(), {0, 0}, {0, -1}, 0.8f);
+  callback.ReportFixture(box->GetFixtureList(), {0, 0}, {0, -1}, 0.5f);
+  callback.ReportFixture(near->GetFixtureList(), {0, 0}, {0, -1}, 0.3f);
+  EXPECT_THAT(callback.ReachedRopeSegments(), ElementsAre(near));
+  EXPECT_EQ(callback.FBody, near);
+
+  TRayCastAnyCallback hidden(true);
+  hidden.ReportFixture(far->GetFixtureList(), {0, 0}, {0, -1}, 0.8f);
+  hidden.ReportFixture(box->GetFixtureList(), {0, 0}, {0, -1}, 0.5f);
+  EXPECT_TRUE(hidden.ReachedRopeSegments().empty()) << "the box hides the segment behind it";
+}
+
+// ------------------------------------------------------------ reset lines
+
+TEST_F(Ropes, ProtoCResetWritesThreeLinesPerBodyMostRecentFirst) {
+  Start(ProtoC);
+  engine.MoveMouse(500, 600);  // a beam that stays off the ropes
+  engine.Tick();
+  ASSERT_EQ(World().FPhysics->GetBodyCount(), 38);
+  engine.Click(M_BMIDDLE);
+  engine.Tick();
+  std::string expected;
+  for (int n = 1; n <= 38; ++n) {
+    expected += "Me " + std::to_string(n) + "\nMe FREE\ndbody " + std::to_string(n) + "\n";
+  }
+  EXPECT_EQ(TakeConsole(), expected);
+}
+
+TEST_F(Ropes, OnlyProtoCWritesResetLines) {
+  for (const TVariant *program : {&ProtoA, &ProtoB}) {
+    Start(*program);
+    engine.Click(M_BMIDDLE);
+    engine.Tick();
+    EXPECT_EQ(TakeConsole(), "") << program->Name;
+    App.reset();
+  }
+}
+
+// ------------------------------------------------------------ laser
+
+using LaserOfEachProgram = TEachProgram;
+
+TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
+  Start();
+  engine.MoveMouse(800, 250);
+  engine.Tick();
+  ASSERT_EQ(World().FLaserPath.size(), 1u);
+  EXPECT_EQ(World().FLaserPath[0].x, 800);
+  EXPECT_EQ(World().FLaserPath[0].y, 250);
+  engine.ClearCalls();
+  engine.Draw();
+  EXPECT_THAT(engine.Draws(), Contains("pr2d_Line(500, 250, 800, 250, 0xFFFFFF, 255, 0)"));
+}
+
+TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
+  Start();
+  engine.MoveMouse(500, 250);
+  engine.Tick();
+  ASSERT_EQ(World().FLaserPath.size(), 1u);
+  EXPECT_EQ(World().FLaserPath[0].x, 500);
+  EXPECT_EQ(World().FLaserPath[0].y, 250);
+  engine.ClearCalls();
+  engine.Draw();
+  EXPECT_THAT(engine.Draws(), Contains("pr2d_Line(500, 250, 500, 250, 0xFFFFFF, 255, 0)"));
+}
+
+TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
+  Start();
+  World().AddBox(false, 500, 150, 100, 10, 0);  // a ceiling over the pivot
+  engine.MoveMouse(500, 600);
+  engine.Tick();
+  const std::vector<TPoint> &path = World().FLaserPath;
+  ASSERT_EQ(static_cast<int32_t>(path.size()), GetParam()->Game.World.LaserBudget);
+  for (size_t i = 0; i < path.size(); ++i) {
+    EXPECT_NEAR(path[i].x, 500, kNear);
+    EXPECT_NEAR(path[i].y, i % 2 == 0 ? 390 : 155, 0.1) << "point " << i;
+  }
+  // One line per point, and none beyond the last hit.
+  TCalls beam = {Line(500, 250, path[0].x, path[0].y)};
+  for (size_t i = 1; i < path.size(); ++i) {
+    beam.push_back(Line(path[i - 1].x, path[i - 1].y, path[i].x, path[i].y));
+  }
+  engine.ClearCalls();
+  engine.Draw();
+  const TCalls lines = engine.CallsTo("pr2d_Line");
+  ASSERT_GE(lines.size(), beam.size());
+  EXPECT_CALLS(TCalls(lines.end() - beam.size(), lines.end()), beam);
+}
+
+INSTANTIATE_FOR_EACH_PROGRAM(LaserOfEachProgram);
+
+class Laser : public TProgramTest {};
+
+TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
+  Start(ProtoB);
+  engine.MoveMouse(500, 600);
+  engine.Tick();
+  const std::vector<TPoint> &path = World().FLaserPath;
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_NEAR(path[0].x, 500, kNear);
+  EXPECT_NEAR(path[0].y, 390, kNear);
+  EXPECT_NEAR(path[1].x, 500, kNear);
+  EXPECT_NEAR(path[1].y, -610, kNear);
+}
+
+TEST_F(Laser, ProtoBBouncesOffThePlankUpToTheRight) {
+  Start(ProtoB);
+  engine.MoveMouse(600, 450);
+  engine.Tick();
+  const std::vector<TPoint> &path = World().FLaserPath;
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_NEAR(path[0].y, 399, 0.05);
+  EXPECT_NEAR(path[0].x, 500 + 149 * 0.5, 0.1);
+  // Mirrored on a level surface: the same slope, upwards.
+  EXPECT_NEAR((path[1].x - path[0].x) * 2, path[0].y - path[1].y, 1);
+  EXPECT_GT(path[1].x, path[0].x);
+}
+
+}  // namespace
