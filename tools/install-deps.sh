@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, and only those missing.
+#
+#   tools/install-deps.sh build   compilers, CMake, the libraries, the data tools
+#   tools/install-deps.sh run     build, plus Xvfb and a screenshot tool for machines without a display
+#   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool
+#
+# Safe to run again: it asks apt only for what dpkg does not list as installed.
+set -euo pipefail
+
+build_packages=(
+  build-essential cmake ninja-build pkg-config
+  libbox2d-dev libsdl2-dev libsdl2-image-dev
+  libfreetype-dev libcairo2-dev fonts-dejavu-core
+)
+run_packages=(xvfb xauth imagemagick)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev xdotool
+)
+
+case "${1:-}" in
+  build) wanted=("${build_packages[@]}") ;;
+  run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
+  test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 build|run|test" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "== packages: all ${#wanted[@]} needed for '$1' are installed"
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "== packages missing and no sudo to install them as $(id -un): ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
+echo "== packages: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and program tests on the
+# test engine, the engine library's headless tests, the font decoder's
+# fuzzing (30 seconds), the end-to-end tests under Xvfb, and then the whole
+# suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${JOBS:-2}
+
+echo "== checking packages"
+tools/install-deps.sh test
+
+echo "== build/ (Release): configuring and building"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=ON -DTARVO_BENCH=ON >/dev/null
+cmake --build build -j "$jobs"
+echo "== build/: running the tests"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer): configuring and building"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON \
+  -DTARVO_TESTS=ON -DTARVO_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+echo "== build-asan/: running the tests (the fuzzing already ran sanitized)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE fuzz
+
+echo "== all tests passed"
