@@ -56,6 +56,18 @@ TEST_P(PlayScreen, EachClickAddsOneBodyAndMiddleClickBuildsTheLevelAnew) {
   EXPECT_EQ(BodyCount(), base);
 }
 
+TEST_P(PlayScreen, NewGameReplacesTheLevelInsteadOfAddingASecondCopy) {
+  Start();
+  const int32 bodies = World().FPhysics->GetBodyCount();
+  const int32 joints = World().FPhysics->GetJointCount();
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick(3);
+  Game().Start(0);  // what a new game from the menu does at the fade's midpoint
+  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), bodies);
+  EXPECT_EQ(World().FPhysics->GetJointCount(), joints);
+}
+
 TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
   Start();
   engine.MoveMouse(300, 200);
