@@ -13,9 +13,11 @@
 #include "zgl_internal.h"
 
 /* Measured with bench/zengl under Xvfb on Mesa's software OpenGL (see
- * docs/engine.md): SDL's software renderer wins at the sprite counts the
- * game draws. SDL_RENDER_DRIVER still picks another one. */
-static const char kDefaultRenderDriver[] = "software";
+ * docs/engine.md): SDL's OpenGL renderer draws turned sprites about three
+ * times as fast as its software renderer at 100, 1000 and 5000 a frame,
+ * for a slower start and a few per cent more CPU when idle.
+ * SDL_RENDER_DRIVER still picks another one. */
+static const char kDefaultRenderDriver[] = "opengl";
 
 enum { kDefaultRefreshHz = 60 };
 
@@ -190,6 +192,16 @@ static int DriverIndex(const char *name) {
 static const char *MakeWindowAndRenderer(void) {
   /* The loop reacts to SIGINT and SIGTERM itself (see zgl_Init). */
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char *name = asked != NULL ? asked : kDefaultRenderDriver;
+  bool software = SDL_strcasecmp(name, "software") == 0;
+  if (software) {
+    /* Otherwise SDL on X11 shows the software renderer's frames through an
+     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
+     * core at 60 frames a second; X11's shared-memory images cost almost
+     * nothing (docs/engine.md). */
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return "no video";
   }
@@ -217,14 +229,12 @@ static const char *MakeWindowAndRenderer(void) {
   /* The library never touches a renderer's back end directly, so SDL may
    * queue draws; it only does so unasked when it picked the driver. */
   SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
-  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const char *name = asked != NULL ? asked : kDefaultRenderDriver;
   int index = asked != NULL ? -1 : DriverIndex(kDefaultRenderDriver);
   /* SDL's software renderer cannot wait for the display; it imitates vsync
    * by sleeping inside present, where no timer can run. The loop's own
    * pacing does that job, for every renderer. */
-  bool software = SDL_strcasecmp(name, "software") == 0;
   Uint32 flags = opt.vsync && !software ? SDL_RENDERER_PRESENTVSYNC : 0;
+
   video.renderer = SDL_CreateRenderer(video.window, index, flags);
   if (video.renderer == NULL && index >= 0) {
     video.renderer =

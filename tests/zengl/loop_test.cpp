@@ -203,6 +203,8 @@ struct ExitCase {
   const char *where;  // the handler that calls zgl_Exit, on its third call
 };
 
+void PrintTo(const ExitCase &c, std::ostream *os) { *os << "zgl_Exit in " << c.where; }
+
 class ExitInsideAHandler : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitInsideAHandler, EndsTheLoopRightAfterThatHandler) {
@@ -249,6 +251,8 @@ struct EndCase {
   int signal;        // sent by the parent once the loop runs, or 0
   Uint32 sdl_event;  // pushed by a timer handler once the loop runs, or 0
 };
+
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.name; }
 
 class LoopEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -310,6 +314,8 @@ struct NoDisplayCase {
   const char *display;       // DISPLAY, or nullptr to unset it
   const char *video_driver;  // SDL_VIDEODRIVER, or nullptr to unset it
 };
+
+void PrintTo(const NoDisplayCase &c, std::ostream *os) { *os << c.name; }
 
 class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -55,6 +56,8 @@ const Rhythm kFrames{"SixtyFramesASecond",
 const Rhythm kJittered{"Jittered1To15Ms", Jitter};
 
 // The loop wakes at each timer's deadline, so it reckons on time.
+void PrintTo(const Rhythm &r, std::ostream *os) { *os << r.name; }
+
 class TimerCadenceOnTime : public ::testing::TestWithParam<Rhythm> {};
 
 TEST_P(TimerCadenceOnTime, A15MsTimerFires66Or67TimesInEverySecond) {
@@ -100,6 +103,10 @@ struct Lateness {
   double periods_late;
   unsigned expected_calls;
 };
+
+void PrintTo(const Lateness &l, std::ostream *os) {
+  *os << l.periods_late << " periods late, " << l.expected_calls << " calls";
+}
 
 class TimerCatchUp : public ::testing::TestWithParam<Lateness> {};
 
