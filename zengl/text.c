@@ -10,10 +10,15 @@
 #include "zgl_internal.h"
 
 struct EngineFont {
-  ZfiFont *zfi; /* kept whole: the atlas is uploaded again for a new renderer */
+  EngineFont *next; /* in `fonts` */
+  ZfiFont *zfi;     /* kept whole: the atlas is uploaded again for a new renderer */
   SDL_Texture *atlas;
   unsigned generation;
 };
+
+/* Every font ever loaded: the interface has no call to free one, so they
+ * live as long as the process, and are kept here rather than lost. */
+static EngineFont *fonts;
 
 EngineFont *font_LoadFromFile(const char *path) {
   char *file = zgl_path_normalize(path);
@@ -38,6 +43,8 @@ EngineFont *font_LoadFromFile(const char *path) {
     return NULL;
   }
   font->zfi = zfi;
+  font->next = fonts;
+  fonts = font;
   return font;
 }
 

@@ -9,12 +9,17 @@
 #include "zgl_internal.h"
 
 struct EngineTexture {
+  EngineTexture *next;  /* in `textures` */
   SDL_Surface *surface; /* decoded, until uploaded */
   SDL_Texture *texture;
   unsigned generation; /* the renderer texture belongs to */
   int width, height;
   uint16_t frame_width, frame_height;
 };
+
+/* Every texture ever loaded: the interface has no call to free one, so
+ * they live as long as the process, and are kept here rather than lost. */
+static EngineTexture *textures;
 
 EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, uint32_t flags) {
   /* 0x432 (the 2D default) is the only flag set the programs use; mipmaps,
@@ -51,6 +56,8 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
   texture->height = surface->h;
   texture->frame_width = (uint16_t)surface->w;
   texture->frame_height = (uint16_t)surface->h;
+  texture->next = textures;
+  textures = texture;
   /* Upload now when a renderer exists, so the first frame does not. */
   zgl_texture_for_drawing(texture);
   return texture;

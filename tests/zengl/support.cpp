@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,7 +21,25 @@
 
 namespace zengl_test {
 
+// Headless OpenGL goes through EGL, and Mesa's EGL driver is unloaded when
+// the last window closes. Whatever Mesa keeps until the process ends would
+// then show up as leaks of an unknown module, which no suppression can name;
+// the tests open and close many windows, so the libraries stay loaded.
+static void KeepMesaLoaded() {
+  static bool done;
+  if (done) {
+    return;
+  }
+  done = true;
+  for (const char *library : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX_mesa.so.0",
+                              "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                              "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"}) {
+    dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  }
+}
+
 void UseHeadlessVideo(const char *render_driver) {
+  KeepMesaLoaded();
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_RENDER_DRIVER", render_driver, 1);
 }
