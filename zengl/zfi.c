@@ -17,9 +17,7 @@ enum {
   ZFI_FIRST_CODE = 0x20,
 };
 
-static uint16_t ReadU16(const uint8_t *p) {
-  return (uint16_t)(p[0] | (p[1] << 8));
-}
+static uint16_t ReadU16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 static void SetError(char *err, size_t errlen, const char *fmt, ...) {
   if (err == NULL || errlen == 0) {

@@ -45,9 +45,7 @@ struct Rgb {
   double r, g, b;
 };
 
-void SetRgba(cairo_t *cr, Rgb c, double a) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
-}
+void SetRgba(cairo_t *cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
 void AddStop(cairo_pattern_t *p, double at, Rgb c, double a) {
   cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, a);

@@ -1,36 +1,17 @@
-// The Windows-1251 code page as the font baker needs it: the Unicode code
+// The font baker's view of the Windows-1251 code page: the Unicode code
 // point of every printable byte.
 #ifndef TARVO_TOOLS_CP1251_H
 #define TARVO_TOOLS_CP1251_H
 
 #include <cstdint>
 
-// Unicode code points of the Windows-1251 bytes 0x80..0xBF; 0 marks 0x98,
-// the one byte the code page leaves unassigned. 0xC0..0xFF are U+0410..U+044F
-// in order and 0x20..0x7E are ASCII.
-inline constexpr uint16_t kUpper1251[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
-};
+#include "engine/cp1251.h"
 
-// The code point of a Windows-1251 byte, or 0 when the byte is not printable.
-constexpr uint32_t Cp1251CodePoint(int byte) {
-  if (byte >= 0x20 && byte <= 0x7E) {
-    return static_cast<uint32_t>(byte);
-  }
-  if (byte >= 0x80 && byte <= 0xBF) {
-    return kUpper1251[byte - 0x80];
-  }
-  if (byte >= 0xC0 && byte <= 0xFF) {
-    return 0x0410 + static_cast<uint32_t>(byte - 0xC0);
-  }
-  return 0;
+// The code point of a Windows-1251 byte, or 0 when the byte is not printable
+// (a control character, or 0x98, which the code page leaves unassigned).
+inline uint32_t Cp1251CodePoint(int byte) {
+  if (byte < 0x20 || byte == 0x7F || byte > 0xFF) return 0;
+  return cp1251_to_unicode(static_cast<uint8_t>(byte));
 }
 
 #endif
