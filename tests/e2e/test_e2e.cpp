@@ -139,9 +139,26 @@ class TXvfb : public ::testing::Environment {
   pid_t FPid = -1;
 };
 
-std::vector<std::string> DisplayEnv() {
-  std::vector<std::string> env = {"DISPLAY=" + TXvfb::Display(), "PATH=/usr/bin:/bin"};
+// The environment of a program under test: a bare one, plus the
+// sanitizers' options when the suite runs sanitized. Leak checking is off
+// in the programs: the display libraries (Mesa, D-Bus) keep allocations
+// that leave with them when they are unloaded, beyond what a suppression
+// can name. The game's own leaks are checked by the unit suite.
+std::vector<std::string> BareEnv() {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
   if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char *value = std::getenv(name)) {
+      env.push_back(std::string(name) + "=" + value +
+                    (std::string(name) == "ASAN_OPTIONS" ? ":detect_leaks=0" : ""));
+    }
+  }
+  return env;
+}
+
+std::vector<std::string> DisplayEnv() {
+  std::vector<std::string> env = BareEnv();
+  env.push_back("DISPLAY=" + TXvfb::Display());
   return env;
 }
 
@@ -149,18 +166,27 @@ std::string Xdo(const std::string &args) {
   return "DISPLAY=" + TXvfb::Display() + " xdotool " + args + " >/dev/null 2>&1";
 }
 
-// Waits until a window with this name is mapped on the test display, and
-// a second more: the window shows before the program has loaded its data
-// and entered its loop, and a click sent in that moment can be lost.
-bool WaitForWindow(const std::string &name) {
-  for (int i = 0; i < 200; ++i) {
+// Waits until the child's window, named `name`, is mapped on the test
+// display, and a second more: the window shows before the program has
+// loaded its data and entered its loop, and a click sent in that moment
+// can be lost. Fails early when the child ends.
+::testing::AssertionResult WaitForWindow(TChild &child, const std::string &name) {
+  for (int i = 0; i < 300; ++i) {
     if (Shell(Xdo("search --onlyvisible --name '" + name + "'")) == 0) {
       std::this_thread::sleep_for(1s);
-      return true;
+      return ::testing::AssertionSuccess();
     }
-    std::this_thread::sleep_for(50ms);
+    const int status = child.Wait(50ms);
+    if (status >= 0) {
+      return ::testing::AssertionFailure()
+             << "the program ended with status " << status << " before its window showed:\n"
+             << child.FStderr;
+    }
   }
-  return false;
+  child.Drain();
+  return ::testing::AssertionFailure()
+         << "no window named " << name << " on " << TXvfb::Display() << "; the program wrote:\n"
+         << child.FStderr;
 }
 
 // A screenshot of the whole test display.
@@ -218,7 +244,7 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
   for (const char *program : {"proto_a", "proto_b", "proto_c"}) {
     const fs::path exe = Install(program, false);
     const auto start = std::chrono::steady_clock::now();
-    TChild child(exe, FDir, {"PATH=/usr/bin:/bin"});  // and no DISPLAY: no message box
+    TChild child(exe, FDir, BareEnv());  // no DISPLAY: no message box to wait for
     EXPECT_EQ(child.Wait(5s), 1) << program;
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << program;
     EXPECT_NE(child.FStderr.find("Error while loading ZenGL"), std::string::npos) << child.FStderr;
@@ -228,7 +254,7 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
 TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
   const fs::path exe = Install("proto_b", true);
   TChild child(exe, FDir, DisplayEnv());
-  ASSERT_TRUE(WaitForWindow("Tarvo")) << child.FStderr;
+  ASSERT_TRUE(WaitForWindow(child, "Tarvo"));
   const TShot shot(FDir / "proto_b.png");
   ASSERT_TRUE(shot.Surface);
   EXPECT_GT(shot.Brightness(100, 494, 800, 10), 40) << "the floor is drawn";
@@ -240,7 +266,7 @@ TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
 TEST_F(EndToEnd, ProtoADropsABoxWhereClickedAndMiddleClickClearsIt) {
   const fs::path exe = Install("proto_a", true);
   TChild child(exe, FDir, DisplayEnv());
-  ASSERT_TRUE(WaitForWindow("Plinkwell")) << child.FStderr;
+  ASSERT_TRUE(WaitForWindow(child, "Plinkwell"));
   // The box lands on the floor left of the seesaw: centred at (175, 467).
   Shell(Xdo("mousemove --sync 900 700"));
   std::this_thread::sleep_for(500ms);
@@ -263,7 +289,7 @@ TEST_F(EndToEnd, ProtoADropsABoxWhereClickedAndMiddleClickClearsIt) {
 TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
   const fs::path exe = Install("proto_c", true);
   TChild child(exe, FDir, DisplayEnv());
-  ASSERT_TRUE(WaitForWindow("Tarvo")) << child.FStderr;
+  ASSERT_TRUE(WaitForWindow(child, "Tarvo"));
   Shell(Xdo("mousemove --sync 500 700 click 2"));
   // Read until the lines stop coming.
   std::string lines;

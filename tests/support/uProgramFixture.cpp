@@ -10,7 +10,8 @@ TProgramTest::~TProgramTest() {
 }
 
 void TProgramTest::Start(const TVariant &variant, uint32_t seed) {
-  FSavedCout = std::cout.rdbuf(FConsole.rdbuf());
+  // A test may start several programs; the stream to give back is the first.
+  if (FSavedCout == nullptr) FSavedCout = std::cout.rdbuf(FConsole.rdbuf());
   EXPECT_EQ(RunProgram(variant, &TTestEngine::Bind), 0);
   Randomize(seed);
   engine.Load();
