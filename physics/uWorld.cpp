@@ -26,9 +26,11 @@ float ToRadians(float degrees) { return static_cast<float>(degrees * TWorld::kDe
 
 void DrawMarker(float x, float y) { pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0); }
 
-}  // namespace
-
-namespace {
+// Bodies carry their user data as a TUserData pointer, never as anything
+// else, so that the tag can tell what it points at.
+void SetUserData(b2Body *body, TUserData *data) {
+  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
+}
 
 TUserData *UserDataOf(const b2Body *body) {
   // Box2D 2.4 offers no const accessor; reading the value changes nothing.
@@ -53,9 +55,7 @@ TRope *RopeOf(const b2Body *body) {
 
 void TRope::Attach() {
   FHeat.assign(FSegments.size(), 0);
-  for (b2Body *segment : FSegments) {
-    segment->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<TUserData *>(this));
-  }
+  for (b2Body *segment : FSegments) SetUserData(segment, this);
 }
 
 void TRope::CoolDown() {
@@ -196,17 +196,22 @@ TWorld::TWorld(const TWorldVariant &variant, TBodyTextures textures, std::ostrea
 TWorld::~TWorld() = default;
 
 b2Body *TWorld::AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape,
-                        Tb2BodyMe record) {
+                        uint8_t kind, float width, float height) {
   b2BodyDef bodyDef;
   bodyDef.type = dynamic ? b2_dynamicBody : b2_staticBody;
   bodyDef.position.Set(x, y);
   bodyDef.angle = ToRadians(angle);
   b2Body *body = FPhysics->CreateBody(&bodyDef);
   body->CreateFixture(&shape, 1.0f);
-  record.FDynamic = dynamic;
-  FRecords.push_back(std::make_unique<Tb2BodyMe>(record));
-  body->GetUserData().pointer =
-      reinterpret_cast<uintptr_t>(static_cast<TUserData *>(FRecords.back().get()));
+  auto record = std::make_unique<Tb2BodyMe>();
+  record->FKind = kind;
+  record->FDynamic = dynamic;
+  record->FWidth = width;
+  record->FHeight = height;
+  record->FHalfWidth = width / 2;
+  record->FHalfHeight = height / 2;
+  SetUserData(body, record.get());
+  FRecords.push_back(std::move(record));
   FBodies.push_back(body);
   return body;
 }
@@ -214,25 +219,13 @@ b2Body *TWorld::AddBody(bool dynamic, float x, float y, float angle, const b2Sha
 b2Body *TWorld::AddBox(bool dynamic, float x, float y, float width, float height, float angle) {
   b2PolygonShape shape;
   shape.SetAsBox(width / 2, height / 2);
-  Tb2BodyMe record;
-  record.FKind = Tb2BodyMe::kBox;
-  record.FWidth = width;
-  record.FHeight = height;
-  record.FHalfWidth = width / 2;
-  record.FHalfHeight = height / 2;
-  return AddBody(dynamic, x, y, angle, shape, record);
+  return AddBody(dynamic, x, y, angle, shape, Tb2BodyMe::kBox, width, height);
 }
 
 b2Body *TWorld::AddBall(bool dynamic, float x, float y, float radius, float angle) {
   b2CircleShape shape;
   shape.m_radius = radius;
-  Tb2BodyMe record;
-  record.FKind = Tb2BodyMe::kBall;
-  record.FWidth = 2 * radius;
-  record.FHeight = 2 * radius;
-  record.FHalfWidth = radius;
-  record.FHalfHeight = radius;
-  return AddBody(dynamic, x, y, angle, shape, record);
+  return AddBody(dynamic, x, y, angle, shape, Tb2BodyMe::kBall, 2 * radius, 2 * radius);
 }
 
 void TWorld::BuildLevel() {
@@ -261,13 +254,10 @@ void TWorld::BuildLevel() {
     BuildRope({650, 450}, {850, 450}, left, right);
   }
   if (FVariant.Ropes == TRopeKind::DestroyWhenHit) {
-    Tb2BodyMe shared;
-    shared.FKind = Tb2BodyMe::kRopeSegment;
-    FRecords.push_back(std::make_unique<Tb2BodyMe>(shared));
-    for (b2Body *segment : FRopeSegments) {
-      segment->GetUserData().pointer =
-          reinterpret_cast<uintptr_t>(static_cast<TUserData *>(FRecords.back().get()));
-    }
+    // One record, shared by every segment of this level.
+    FRecords.push_back(std::make_unique<Tb2BodyMe>());
+    FRecords.back()->FKind = Tb2BodyMe::kRopeSegment;
+    for (b2Body *segment : FRopeSegments) SetUserData(segment, FRecords.back().get());
   }
 }
 
@@ -425,7 +415,7 @@ void TWorld::Reset() {
   for (b2Body *body = FPhysics->GetBodyList(); body != nullptr; ++n) {
     b2Body *next = body->GetNext();
     Log("Me " + std::to_string(n));
-    if (body->GetUserData().pointer != 0) {
+    if (UserDataOf(body) != nullptr) {
       Log("Me FREE");
     } else {
       Log("Me OK 0");

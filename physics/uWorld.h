@@ -174,8 +174,9 @@ class TWorld {
   std::unique_ptr<b2World> FPhysics;
 
  private:
-  b2Body *AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape,
-                  Tb2BodyMe record);
+  // A body of one fixture of density 1, with its own record.
+  b2Body *AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape, uint8_t kind,
+                  float width, float height);
   void BuildRope(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody);
   void CastLaser();
   void DestroyRopeSegment(b2Body *segment);
