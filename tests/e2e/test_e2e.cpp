@@ -119,13 +119,19 @@ class TXvfb : public ::testing::Environment {
       _exit(127);
     }
     close(fds[1]);
-    pollfd ready{fds[0], POLLIN, 0};
-    ASSERT_GT(poll(&ready, 1, 10000), 0) << "Xvfb did not start";
-    char number[16] = {};
-    ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+    // Xvfb writes the number and then, separately, a newline; closing the
+    // pipe before the newline is read would make that write fail and the
+    // server end.
+    std::string number;
+    for (char c = 0; c != '\n';) {
+      pollfd ready{fds[0], POLLIN, 0};
+      ASSERT_GT(poll(&ready, 1, 10000), 0) << "Xvfb did not start";
+      ASSERT_EQ(read(fds[0], &c, 1), 1) << "Xvfb ended at start";
+      number += c;
+    }
     close(fds[0]);
     FDisplay = ":";
-    FDisplay += std::to_string(std::atoi(number));
+    FDisplay += std::to_string(std::atoi(number.c_str()));
   }
   void TearDown() override {
     if (FPid > 0) {
