@@ -69,11 +69,3 @@ void ReportEngineLoadFailure(const std::string &reason) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", kLoadError, nullptr);
   }
 }
-
-std::string key_GetTextString() {
-  char *text = key_GetText();
-  if (text == nullptr) return {};
-  std::string copy(text);
-  zgl_FreeMem(text);
-  return copy;
-}

@@ -37,7 +37,3 @@ bool BindEngineBesideExecutable(std::string *error);
 // (and the reason, on a line of its own) on standard error, and a message
 // box where a display is available.
 void ReportEngineLoadFailure(const std::string &reason);
-
-// The text the engine is reading from the keyboard, copied out of the
-// engine's memory and released there.
-std::string key_GetTextString();

@@ -51,61 +51,46 @@ void Rec(std::string_view name, const Args &...args) {
 
 Text T(const char *text) { return Text{text == nullptr ? std::string() : std::string(text)}; }
 
-void Reg(uint16_t what, void *handler) {
-  Rec("zgl_Reg", what, handler == nullptr ? "NULL" : "handler");
-  E().FRegistrations.push_back(what);
-  switch (what) {
-    case ZGL_EVENT_LOAD:
-      E().FOnLoad = reinterpret_cast<zgl_Handler>(handler);
-      break;
-    case ZGL_EVENT_DRAW:
-      E().FOnDraw = reinterpret_cast<zgl_Handler>(handler);
-      break;
-    case ZGL_EVENT_UPDATE:
-      E().FOnUpdate = reinterpret_cast<zgl_UpdateHandler>(handler);
-      break;
-    case ZGL_EVENT_EXIT:
-      E().FOnExit = reinterpret_cast<zgl_Handler>(handler);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
+// The display name of a texture or font handle: its file's name without
+// folder and extension ("Data\\box.PNG" is `box`), or NULL.
 std::string HandleName(const void *handle) {
   if (handle == nullptr) return "NULL";
   const auto found = Names().find(handle);
   return found == Names().end() ? "unknown" : found->second;
 }
 
-namespace {
-
 // Each operation of the interface, as this back-end serves it.
 struct Ops {
-  static void zgl_Reg(uint16_t what, void *handler) { Reg(what, handler); }
+  static void zgl_Reg(uint16_t what, void *handler) {
+    Rec("zgl_Reg", what, handler == nullptr ? "NULL" : "handler");
+    switch (what) {
+      case ZGL_EVENT_LOAD:
+        E().FOnLoad = reinterpret_cast<zgl_Handler>(handler);
+        break;
+      case ZGL_EVENT_DRAW:
+        E().FOnDraw = reinterpret_cast<zgl_Handler>(handler);
+        break;
+      case ZGL_EVENT_UPDATE:
+        E().FOnUpdate = reinterpret_cast<zgl_UpdateHandler>(handler);
+        break;
+      case ZGL_EVENT_EXIT:
+        E().FOnExit = reinterpret_cast<zgl_Handler>(handler);
+        break;
+      default:
+        break;
+    }
+  }
   static void *timer_Add(zgl_Handler handler, uint32_t interval) {
     Rec("timer_Add", "handler", interval);
     E().FTimers.push_back(handler);
-    E().FTimerIntervals.push_back(interval);
     return reinterpret_cast<void *>(E().FTimers.size());
   }
   static void scr_SetOptions(uint16_t w, uint16_t h, uint16_t refresh, bool fullscreen,
                              bool vsync) {
     Rec("scr_SetOptions", w, h, refresh, fullscreen, vsync);
-    E().FWidth = w;
-    E().FHeight = h;
-    E().FVsync = vsync;
   }
-  static void wnd_ShowCursor(bool show) {
-    Rec("wnd_ShowCursor", show);
-    E().FCursorShown = show;
-  }
-  static void wnd_SetCaption(const char *caption) {
-    Rec("wnd_SetCaption", T(caption));
-    E().FCaption = caption;
-  }
+  static void wnd_ShowCursor(bool show) { Rec("wnd_ShowCursor", show); }
+  static void wnd_SetCaption(const char *caption) { Rec("wnd_SetCaption", T(caption)); }
   static void zgl_Init(uint8_t fsaa, uint8_t stencil) { Rec("zgl_Init", fsaa, stencil); }
   static void zgl_Exit() {
     Rec("zgl_Exit");

@@ -61,16 +61,6 @@ class TTestEngine {
   // Off: calls are served but not recorded (for benchmarks and soak runs).
   void SetRecording(bool on) { FRecording = on; }
 
-  // Settings the game made.
-  std::string FCaption;
-  bool FCursorShown = false;
-  int FWidth = 0;
-  int FHeight = 0;
-  bool FVsync = false;
-  // The order in which handlers were registered (event codes).
-  std::vector<uint16_t> FRegistrations;
-  std::vector<uint32_t> FTimerIntervals;
-
   // State the operations read and change; public for the operations only.
   void Record(std::string call);
   bool FRecording = true;
@@ -91,7 +81,3 @@ class TTestEngine {
   bool FExitRequested = false;
   std::set<std::string> FMissing;
 };
-
-// The display name of a texture or font handle: its file's name without
-// folder and extension ("Data\\box.PNG" is `box`), or NULL.
-std::string HandleName(const void *handle);
