@@ -5,13 +5,25 @@
 #include "engine/uZenGL.h"
 #include "game/uResources.h"
 
-TGame::TGame(tSceneMng *owner, const TGameVariant &variant, std::ostream *console)
-    : tScene(owner),
+TGame::TGame(TAppScenes *owner, const TGameVariant &variant, std::ostream *console, TRandom random)
+    : TGameScene(owner),
       FMap(std::make_unique<TMap>(variant.World, variant.Hud, TBodyTextures{TexBox, TexPBT_g},
                                   console)),
-      FCounter(variant.Counter) {}
+      FCounter(variant.Counter),
+      FMenuKey(variant.MenuKey),
+      FSkyMoves(variant.SkyMoves) {
+  FWinPage = std::make_unique<TWinPage>(this);
+  FLosePage = std::make_unique<TLosePage>(this);
+  FParticles = std::make_unique<TParticles>();
+  FSky = std::make_unique<TSky>(50, random);
+}
 
-void TGame::Reset() { FMap->BuildLevel(); }
+void TGame::Reset() {
+  FMap->BuildLevel();
+  FParticles->Update();
+  FLosePage->FShown = false;
+  FWinPage->FShown = false;
+}
 
 void TGame::Start(int32_t param) {
   (void)param;
@@ -22,13 +34,24 @@ void TGame::Update(double dt) { FMap->FWorld->Update(dt); }
 
 void TGame::Timer() {
   FMap->Process();
-  if (mouse_Click(M_BLEFT) || mouse_Click(M_BRIGHT) || mouse_Click(M_BMIDDLE)) {
-    FMap->Click(mouse_X(), mouse_Y());
+  FParticles->Update();
+  // A shown page takes this tick's input: a click on its button must not
+  // also reach the playfield under it.
+  if (FWinPage->Step() && FLosePage->Step()) {
+    if (FMap->FWon) FWinPage->Show();
+    if (mouse_Click(M_BLEFT) || mouse_Click(M_BRIGHT) || mouse_Click(M_BMIDDLE)) {
+      FMap->Click(mouse_X(), mouse_Y());
+    }
   }
+  if (FMenuKey && key_Press(K_ESCAPE)) App().ChangeScene(App().MainMenu());
+  if (FSkyMoves) FSky->Update();
 }
 
 void TGame::Draw() {
   FMap->Draw();
+  FParticles->Draw();
+  FLosePage->Draw();
+  FWinPage->Draw();
   const TCounterBox &box = FCounter;
   pr2d_Rect(box.X, box.Y, box.W, box.H, 0x353535, 200, PR2D_FILL);
   pr2d_Rect(box.X, box.Y, box.W, box.H, 0xFFFFFF, 200, 0);

@@ -4,6 +4,11 @@
 
 #include "engine/uZenGL.h"
 #include "game/uResources.h"
+#include "shell/uRandom.h"
+#include "ui/uMainMenu.h"
+#include "ui/uMenuHow.h"
+#include "ui/uMenuI.h"
+#include "ui/uMenuPlayer.h"
 
 TMyApp::TMyApp(const TVariant &variant) : FVariant(variant) {
   scr_SetOptions(1024, 768, 0, false, true);
@@ -12,7 +17,14 @@ TMyApp::TMyApp(const TVariant &variant) : FVariant(variant) {
 
 void TMyApp::Load() {
   LoadResources(FVariant.Resources);
-  FGame = std::make_unique<TGame>(this, FVariant.Game, FVariant.Console ? &std::cout : nullptr);
+  FMainMenu = std::make_unique<TMainMenu>(this, FVariant.Menus.MainMenu);
+  FGame = std::make_unique<TGame>(this, FVariant.Game, FVariant.Console ? &std::cout : nullptr,
+                                  &Random);
+  if (FVariant.Menus.InfoPages) {
+    FMenuI = std::make_unique<TMenuI>(this);
+    FMenuHow = std::make_unique<TMenuHow>(this, FVariant.Menus.HowToPicture);
+    FMenuPlayer = std::make_unique<TMenuPlayer>(this);
+  }
   FGame->Reset();
   FGame->Activate();
 }

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "game/uGame.h"
-#include "scene/uScene.h"
+#include "scene/uAppScenes.h"
 #include "shell/uVariant.h"
 
-class TMyApp : public tSceneMng {
+class TMyApp final : public TAppScenes {
  public:
   // Sets the screen options and shows the cursor; creates no scene yet:
   // scenes need resources, which load at the engine's load event.
@@ -24,6 +24,10 @@ class TMyApp : public tSceneMng {
   void Update(double dt);
   // Destroys the game scene (the engine's exit event).
   void Shutdown();
+
+  tScene *MainMenu() const override { return FMainMenu.get(); }
+  tScene *AuthorPage() const override { return FMenuI.get(); }
+  tScene *GameScene() const override { return FGame.get(); }
 
   std::unique_ptr<tScene> FMainMenu;
   std::unique_ptr<tScene> FMenuI;

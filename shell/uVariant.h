@@ -7,6 +7,16 @@
 
 #include "game/uGame.h"
 #include "game/uResources.h"
+#include "ui/uMainMenu.h"
+
+struct TMenuVariant {
+  TMainMenuVariant MainMenu;
+  // The author, how-to-play and name-entry scenes, built on boxed pages
+  // with a back button.
+  bool InfoPages;
+  // The picture on the how-to-play page; null: an empty page.
+  EngineTexture *const *HowToPicture;
+};
 
 struct TVariant {
   const char *Name;
@@ -16,4 +26,5 @@ struct TVariant {
   bool Console;
   std::span<const TResourceStep> Resources;
   TGameVariant Game;
+  TMenuVariant Menus;
 };

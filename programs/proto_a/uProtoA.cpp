@@ -41,5 +41,10 @@ const TVariant ProtoA = {
                         .TextX = 512,
                         .TextY = 15,
                         .TextFlags = TEXT_ALIGN_CENTER | TEXT_ALIGN_MIDDLE},
+            .MenuKey = false,
+            .SkyMoves = false,
         },
+    .Menus = {.MainMenu = {.DrawsPage = false, .Logo = nullptr},
+              .InfoPages = false,
+              .HowToPicture = nullptr},
 };

@@ -40,5 +40,10 @@ const TVariant ProtoB = {
                         .TextX = 512,
                         .TextY = 15,
                         .TextFlags = TEXT_ALIGN_CENTER},
+            .MenuKey = false,
+            .SkyMoves = false,
         },
+    .Menus = {.MainMenu = {.DrawsPage = true, .Logo = nullptr},
+              .InfoPages = true,
+              .HowToPicture = nullptr},
 };

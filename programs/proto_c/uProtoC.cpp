@@ -49,5 +49,10 @@ const TVariant ProtoC = {
                         .TextX = 512,
                         .TextY = 15,
                         .TextFlags = TEXT_ALIGN_CENTER},
+            .MenuKey = true,
+            .SkyMoves = true,
         },
+    .Menus = {.MainMenu = {.DrawsPage = true, .Logo = &TexName},
+              .InfoPages = true,
+              .HowToPicture = &TexHowTo},
 };

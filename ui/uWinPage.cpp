@@ -1,0 +1,32 @@
+#include "ui/uWinPage.h"
+
+#include "engine/uCodePage.h"
+
+namespace {
+
+constexpr int32_t kSize = 512;
+// A little above the middle of the 768-pixel screen: (768 - 512) / 2.5.
+const int32_t kTop = static_cast<int32_t>((768 - kSize) / 2.5);
+
+// Both OK buttons hide their page at once, without a slide, and then have
+// the game build the level anew, in the same tick.
+void HidePageAndRestart(TGameButton &button) {
+  button.FPage->FShown = false;
+  button.FGame->Reset();
+}
+
+}  // namespace
+
+void TButtonOk::OnClick() { HidePageAndRestart(*this); }
+
+void TButtonLoseOk::OnClick() { HidePageAndRestart(*this); }
+
+TWinPage::TWinPage(TGameScene *owner) : TGamePage(owner, kSize, kSize, 512, kTop, 0xFFCCCC) {
+  AddButton(std::make_unique<TButtonOk>(0, FHeight - 64, "OK", owner, this));
+  AddText(Utf8ToCp1251("Вы выиграли"), 0, 256, 0x000000, TEXT_ALIGN_CENTER);
+}
+
+TLosePage::TLosePage(TGameScene *owner) : TGamePage(owner, kSize, kSize, 512, kTop, 0x303030) {
+  AddButton(std::make_unique<TButtonLoseOk>(0, FHeight - 64, "OK", owner, this));
+  AddText(Utf8ToCp1251("Вы проиграли"), 0, 256, 0xFFFFFF, TEXT_ALIGN_CENTER);
+}
