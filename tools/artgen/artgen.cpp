@@ -737,7 +737,8 @@ void Pointer(cairo_t *cr, double x, double y, double scale) {
 void Beam(cairo_t *cr, double x1, double y1, double x2, double y2, double alpha) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   const double widths[] = {9, 4, 1.5};
-  const Rgb colours[] = {{1, 0.1, 0.05}, {1, 0.3, 0.2}, {1, 0.9, 0.85}};
+  // The game's beam is a white line; a faint glow around it.
+  const Rgb colours[] = {{0.55, 0.65, 1}, {0.8, 0.87, 1}, {1, 1, 1}};
   const double alphas[] = {0.2, 0.5, 1.0};
   for (int pass = 0; pass < 3; pass++) {
     SetRgba(cr, colours[pass], alphas[pass] * alpha);
@@ -818,7 +819,7 @@ void MakeHowTo(const std::string &dir, const Fonts &fonts) {
   SoftDisc(cr, 444, 196, 36, kBallGlow, 0.5);
   DrawBall(cr, 444, 196, 18);
 
-  Text(cr, fonts.Regular(), 15, 256, 300, Align::Centre, "Boxes and balls drop at the cursor", dim);
+  Text(cr, fonts.Regular(), 15, 256, 288, Align::Centre, "Boxes and balls drop at the cursor", dim);
 
   // The laser: a beam from the emitter to the cursor, with fading copies
   // where the cursor was a moment ago.
@@ -840,7 +841,7 @@ void MakeHowTo(const std::string &dir, const Fonts &fonts) {
       cairo_paint_with_alpha(cr, 0.3 * a);
     } else {
       Beam(cr, ex, ey, trail[i][0], trail[i][1], 1.0);
-      SoftDisc(cr, trail[i][0], trail[i][1], 14, {1, 0.3, 0.2}, 0.7);
+      SoftDisc(cr, trail[i][0], trail[i][1], 14, {0.8, 0.87, 1}, 0.6);
       Pointer(cr, trail[i][0], trail[i][1], 1.2);
     }
   }
@@ -851,9 +852,13 @@ void MakeHowTo(const std::string &dir, const Fonts &fonts) {
   cairo_set_source_rgba(cr, 0.2, 0.22, 0.26, 1);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  SoftDisc(cr, ex + 6, ey, 10, {1, 0.25, 0.15}, 0.9);
+  SoftDisc(cr, ex + 6, ey, 10, {0.8, 0.87, 1}, 0.9);
 
-  Text(cr, fonts.Bold(), 19, 256, 476, Align::Centre, "The laser follows the cursor", white);
+  Text(cr, fonts.Bold(), 19, 256, 462, Align::Centre, "The laser follows the cursor", white);
+  Text(cr, fonts.Regular(), 15, 256, 484, Align::Centre, "and destroys every rope it reaches", dim);
+  // The keyboard: Escape leaves the game for the menu.
+  Text(cr, fonts.Regular(), 15, 256, 308, Align::Centre, "Esc: menu (new game, continue, exit)",
+       dim);
   Save(c, dir, "HowTo.PNG");
 }
 
