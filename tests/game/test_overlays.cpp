@@ -206,6 +206,17 @@ TEST_P(ResultPages, WonFlagShowsTheWinPage) {
   EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 1) << "the tick that shows it still takes clicks";
 }
 
+// Run sanitized, this is where a page that outlived its game, or a button
+// freed twice, would show.
+TEST_P(ResultPages, ShownPagesGoWithTheGameSceneAtExit) {
+  Start();
+  Game().FWinPage->Show();
+  Game().FLosePage->Show();
+  engine.Tick(10);
+  engine.Exit();
+  EXPECT_EQ(App->FGame, nullptr);
+}
+
 INSTANTIATE_FOR_EACH_PROGRAM(ResultPages);
 
 // ------------------------------------------------------------ order
