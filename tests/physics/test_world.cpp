@@ -359,6 +359,21 @@ TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
   EXPECT_EQ(std::count(World().FRopeSegments.begin(), World().FRopeSegments.end(), nullptr), 0);
 }
 
+// The end-to-end test of the reset lines counts on this: with the pointer
+// there the beam bounces off the floor out to the right, so a fresh level
+// keeps all its bodies. (Straight down it would bounce between the pivot
+// and the hanging ball, and a hair's sway sends it into the ropes.)
+TEST_F(Ropes, ProtoCBeamTowardsTheLowerRightStaysOffTheRopes) {
+  Start(ProtoC);
+  engine.MoveMouse(900, 700);
+  for (int tick = 1; tick <= 2000; ++tick) {
+    engine.Tick();
+    ASSERT_EQ(std::count(World().FRopeSegments.begin(), World().FRopeSegments.end(), nullptr), 0)
+        << "tick " << tick;
+  }
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 6 + 32);
+}
+
 TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
   b2World world(b2Vec2(0, 0));
   Tb2BodyMe segmentRecord;
