@@ -28,7 +28,7 @@ std::string Line(double x1, double y1, double x2, double y2, uint32_t color = 0x
 using WorldOfEachProgram = TEachProgram;
 
 TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
-  Start();
+  ASSERT_TRUE(Start());
   const size_t base = BodyCount();
   const int32 physicsBodies = World().FPhysics->GetBodyCount();
   const int32 joints = World().FPhysics->GetJointCount();
@@ -43,7 +43,7 @@ TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
 }
 
 TEST_P(WorldOfEachProgram, MemoryStaysFlatOverTenThousandResets) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.SetRecording(false);
   const auto resets = [this](int count) {
     for (int i = 0; i < count; ++i) {
@@ -63,7 +63,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(WorldOfEachProgram);
 class Bodies : public TProgramTest {};
 
 TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(300, 200);
   engine.Click(M_BLEFT);
   engine.Click(M_BRIGHT);
@@ -104,18 +104,18 @@ TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
                     expected);
 }
 
-TEST_F(Bodies, OtherProgramsDrawNoOutlines) {
-  for (const TVariant *program : {&ProtoA, &ProtoC}) {
-    Start(*program);
-    engine.Draw();
-    EXPECT_THAT(engine.CallsTo("pr2d_Rect"), Not(Contains(::testing::HasSubstr(", 8, 8,"))))
-        << program->Name;
-    App.reset();
-  }
+using ProgramWithoutOutlines = TEachProgram;
+
+TEST_P(ProgramWithoutOutlines, DrawsNoOutlines) {
+  ASSERT_TRUE(Start());
+  engine.Draw();
+  EXPECT_THAT(engine.CallsTo("pr2d_Rect"), Not(Contains(::testing::HasSubstr(", 8, 8,"))));
 }
 
+INSTANTIATE_FOR_PROGRAMS(ProgramWithoutOutlines, &ProtoA, &ProtoC);
+
 TEST_F(Bodies, RopeSegmentsOfProtoACarryTheirRopeNotABodyRecord) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   ASSERT_EQ(World().FRopes.size(), 3u);
   for (TRope *rope : World().FRopes) {
     for (b2Body *segment : rope->FSegments) {
@@ -214,7 +214,7 @@ class Ropes : public TProgramTest {
 };
 
 TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick();
   const TRope &left = *World().FRopes[0];
@@ -226,7 +226,7 @@ TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
 }
 
 TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick(26);
   TRope &left = *World().FRopes[0];
@@ -256,7 +256,7 @@ TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
 }
 
 TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick(10);
   const TRope &left = *World().FRopes[0];
@@ -278,7 +278,7 @@ TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
 }
 
 TEST_F(Ropes, ProtoASecondBreakRemovesOnlyThatSegment) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   TRope &diamonds = *World().FRopes[2];
   ASSERT_FALSE(diamonds.FStartDynamic);
   ASSERT_FALSE(diamonds.FEndDynamic);
@@ -294,7 +294,7 @@ TEST_F(Ropes, ProtoASecondBreakRemovesOnlyThatSegment) {
 }
 
 TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   TRope &diamonds = *World().FRopes[2];
   diamonds.FSegments[5]->SetEnabled(false);
   engine.Draw();
@@ -314,7 +314,7 @@ TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
 }
 
 TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   AimAtTheLeftRope();
   engine.Tick();
   const std::vector<b2Body *> &segments = World().FRopeSegments;
@@ -350,7 +350,7 @@ TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
 }
 
 TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   World().AddBox(false, 330, 150, 200, 20, 0);  // a shield between the laser and the left rope
   for (int x = 100; x <= 350; x += 5) {
     engine.MoveMouse(x, 70);
@@ -364,7 +364,7 @@ TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
 // keeps all its bodies. (Straight down it would bounce between the pivot
 // and the hanging ball, and a hair's sway sends it into the ropes.)
 TEST_F(Ropes, ProtoCBeamTowardsTheLowerRightStaysOffTheRopes) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.MoveMouse(900, 700);
   for (int tick = 1; tick <= 2000; ++tick) {
     engine.Tick();
@@ -409,7 +409,7 @@ TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
 // ------------------------------------------------------------ reset lines
 
 TEST_F(Ropes, ProtoCResetWritesThreeLinesPerBodyMostRecentFirst) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.MoveMouse(500, 600);  // a beam that stays off the ropes
   engine.Tick();
   ASSERT_EQ(World().FPhysics->GetBodyCount(), 38);
@@ -422,22 +422,27 @@ TEST_F(Ropes, ProtoCResetWritesThreeLinesPerBodyMostRecentFirst) {
   EXPECT_EQ(TakeConsole(), expected);
 }
 
-TEST_F(Ropes, OnlyProtoCWritesResetLines) {
-  for (const TVariant *program : {&ProtoA, &ProtoB}) {
-    Start(*program);
-    engine.Click(M_BMIDDLE);
-    engine.Tick();
-    EXPECT_EQ(TakeConsole(), "") << program->Name;
-    App.reset();
-  }
+using ProgramWithoutConsole = TEachProgram;
+
+TEST_P(ProgramWithoutConsole, WritesNoResetLines) {
+  ASSERT_TRUE(Start());
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick();
+  const size_t withBox = BodyCount();
+  engine.Click(M_BMIDDLE);
+  engine.Tick();
+  ASSERT_EQ(BodyCount(), withBox - 1) << "the reset ran";
+  EXPECT_EQ(TakeConsole(), "");
 }
+
+INSTANTIATE_FOR_PROGRAMS(ProgramWithoutConsole, &ProtoA, &ProtoB);
 
 // ------------------------------------------------------------ laser
 
 using LaserOfEachProgram = TEachProgram;
 
 TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(800, 250);
   engine.Tick();
   ASSERT_EQ(World().FLaserPath.size(), 1u);
@@ -449,7 +454,7 @@ TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
 }
 
 TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(500, 250);
   engine.Tick();
   ASSERT_EQ(World().FLaserPath.size(), 1u);
@@ -461,7 +466,7 @@ TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
 }
 
 TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
-  Start();
+  ASSERT_TRUE(Start());
   World().AddBox(false, 500, 150, 100, 10, 0);  // a ceiling over the pivot
   engine.MoveMouse(500, 600);
   engine.Tick();
@@ -488,7 +493,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(LaserOfEachProgram);
 class Laser : public TProgramTest {};
 
 TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(500, 600);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;
@@ -500,7 +505,7 @@ TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
 }
 
 TEST_F(Laser, ProtoBBouncesOffThePlankUpToTheRight) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(600, 450);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;

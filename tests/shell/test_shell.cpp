@@ -38,7 +38,7 @@ TEST(Captions, AreThePrograms) {
 }
 
 TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(App->FScene, App->FGame.get());
   EXPECT_FALSE(App->FInTransition);
   engine.Draw();
@@ -50,7 +50,7 @@ TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
 }
 
 TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Press(K_ESCAPE);
   engine.Tick();
@@ -64,7 +64,7 @@ TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
 }
 
 TEST_P(TEachProgram, ExitDestroysTheGameSceneOnce) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.Exit();
   EXPECT_EQ(App->FGame, nullptr);
   EXPECT_EQ(App->FScene, nullptr);
