@@ -211,6 +211,29 @@ class Ropes : public TProgramTest {
     }
     return hot;
   }
+
+  // Holds the beam towards (x, y) until a segment of `rope` breaks: the
+  // index of the segment that broke, or -1 when none did within 120 ticks.
+  int BreakWithTheBeam(const TRope &rope, int32_t x, int32_t y) {
+    engine.MoveMouse(x, y);
+    const std::vector<bool> before = Enabled(rope);
+    for (int tick = 0; tick < 120; ++tick) {
+      engine.Tick();
+      for (size_t i = 0; i < before.size(); ++i) {
+        // A cut takes cool segments along; the one that broke is the hot one.
+        if (before[i] && !rope.FSegments[i]->IsEnabled() && rope.FHeat[i] > 200) {
+          return static_cast<int>(i);
+        }
+      }
+    }
+    return -1;
+  }
+
+  static std::vector<bool> Enabled(const TRope &rope) {
+    std::vector<bool> enabled;
+    for (const b2Body *segment : rope.FSegments) enabled.push_back(segment->IsEnabled());
+    return enabled;
+  }
 };
 
 TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
@@ -277,20 +300,41 @@ TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
   }
 }
 
+TEST_F(Ropes, ProtoABreakOnARopeBetweenStaticEndsRemovesOnlyThatSegment) {
+  ASSERT_TRUE(Start(ProtoA));
+  const TRope &diamonds = *World().FRopes[2];
+  const int broken = BreakWithTheBeam(diamonds, 830, 470);
+  ASSERT_GE(broken, 1);
+  ASSERT_LE(broken, 9) << "a segment with neighbours on both sides";
+  std::vector<bool> expected(11, true);
+  expected[broken] = false;
+  EXPECT_EQ(Enabled(diamonds), expected) << "broken: " << broken;
+  engine.Tick(30);
+  EXPECT_EQ(Enabled(diamonds), expected) << "each half hangs from its diamond";
+  for (const TRope *rope : {World().FRopes[0], World().FRopes[1]}) {
+    EXPECT_EQ(Enabled(*rope), std::vector<bool>(16, true)) << "the ball's ropes are untouched";
+  }
+}
+
 TEST_F(Ropes, ProtoASecondBreakRemovesOnlyThatSegment) {
   ASSERT_TRUE(Start(ProtoA));
-  TRope &diamonds = *World().FRopes[2];
-  ASSERT_FALSE(diamonds.FStartDynamic);
-  ASSERT_FALSE(diamonds.FEndDynamic);
-  diamonds.Cut(4);
-  for (const b2Body *segment : diamonds.FSegments) EXPECT_TRUE(segment->IsEnabled());
-  TRope &left = *World().FRopes[0];
-  left.Cut(3);  // frees the ball: segments 3 to the end go
-  left.FSegments[1]->SetEnabled(false);
-  left.Cut(1);  // the flags are spent: nothing more goes
-  EXPECT_THAT(std::vector<bool>({left.FSegments[0]->IsEnabled(), left.FSegments[1]->IsEnabled(),
-                                 left.FSegments[2]->IsEnabled(), left.FSegments[3]->IsEnabled()}),
-              ElementsAre(true, false, true, false));
+  const TRope &left = *World().FRopes[0];
+  const int first = BreakWithTheBeam(left, 444, 70);
+  ASSERT_GE(first, 8);
+  ASSERT_FALSE(left.FEndDynamic) << "the first break let the ball go";
+  // Then low at the pin, where the piece left hanging there moves least.
+  const int second = BreakWithTheBeam(left, 185, 101);
+  ASSERT_GE(second, 0);
+  ASSERT_LE(second, first - 2) << "a piece lies between the two breaks";
+  std::vector<bool> expected(16, false);
+  for (int i = 0; i < first; ++i) expected[i] = i != second;
+  EXPECT_EQ(Enabled(left), expected) << "breaks at " << first << " and " << second;
+
+  engine.MoveMouse(900, 250);
+  engine.Tick(60);
+  const b2Vec2 pin(200, 100);
+  EXPECT_GT(b2Distance(left.FSegments[second + 1]->GetPosition(), pin), 60)
+      << "the piece between the breaks fell away from the pin";
 }
 
 TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
