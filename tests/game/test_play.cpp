@@ -16,12 +16,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-// A body's position as the game hands it to the engine: singles.
-float Deg(float degrees) {
-  const float radians = static_cast<float>(degrees * TWorld::kDegToRad);
-  return static_cast<float>(radians * TWorld::kRadToDeg);
-}
-
 // The draws from the first text of the head-up display to the end.
 TCalls HudAndCounter(const TCalls &draws) {
   const auto first = std::find_if(draws.begin(), draws.end(), [](const std::string &call) {
@@ -80,8 +74,7 @@ TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
   const TCalls sprites = engine.CallsTo("ssprite2d_Draw");
   ASSERT_GE(sprites.size(), 2u);
   // Newest first: the ball (right click) was added after the box.
-  EXPECT_EQ(sprites[0],
-            Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100, Deg(1), 255, Hex{0x100000}));
+  EXPECT_EQ(sprites[0], "ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)");
   EXPECT_EQ(sprites[1], "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)");
 }
 
@@ -101,8 +94,10 @@ TEST_P(PlayScreen, MiddleClickInTheSameTickClearsWhatTheOtherButtonsAdded) {
 TEST_P(PlayScreen, PivotIsDrawnTurnedByItsTwentyFiveDegrees) {
   ASSERT_TRUE(Start());
   engine.Draw();
-  EXPECT_THAT(engine.Draws(), Contains(Call("ssprite2d_Draw", "PBT_g", 480, 380, 40, 40, Deg(25),
-                                            255, Hex{0x100000})));
+  // 25 degrees to radians by 0.017453292 and back by 57.29578049, each
+  // result a single: a hair under 25 (pi / 180 would give 25 exactly).
+  EXPECT_THAT(engine.Draws(),
+              Contains("ssprite2d_Draw(PBT_g, 480, 380, 40, 40, 24.9999981, 255, 0x100000)"));
 }
 
 TEST_P(PlayScreen, LaserReadsThePointerBeforeTheClickDropsABody) {

@@ -62,6 +62,27 @@ INSTANTIATE_FOR_EACH_PROGRAM(WorldOfEachProgram);
 
 class Bodies : public TProgramTest {};
 
+// Degrees become radians by 0.017453292 and radians degrees by
+// 57.29578049. For these angles pi / 180 and 180 / pi land on other
+// singles, so the pinned values tell the factors apart.
+TEST_F(Bodies, AnglesGoThroughTheWorldsDecimalFactors) {
+  ASSERT_TRUE(Start(ProtoB));
+  b2Body *box = World().AddBox(false, 300, 200, 50, 50, 25);
+  EXPECT_EQ(box->GetAngle(), 0.436332285f);
+  struct Case {
+    float radians;
+    const char *drawn;
+  };
+  const Case cases[] = {{0.16f, "9.16732502"}, {0.44f, "25.210144"}, {-0.02f, "-1.14591563"}};
+  for (const Case &c : cases) {
+    box->SetTransform(box->GetPosition(), c.radians);
+    engine.ClearCalls();
+    engine.Draw();
+    EXPECT_EQ(engine.CallsTo("ssprite2d_Draw").front(),
+              "ssprite2d_Draw(box, 275, 175, 50, 50, " + std::string(c.drawn) + ", 255, 0x100000)");
+  }
+}
+
 TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
   ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(300, 200);
@@ -72,7 +93,7 @@ TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
   engine.Draw();
   // The ball is newest and drawn first: a square of its diameter turned by
   // its 1 degree; then the box, upright.
-  const double theta = static_cast<float>(1 * TWorld::kDegToRad);
+  const double theta = 0.0174532924;  // 1 degree by 0.017453292, as a single
   const auto corner = [theta](double cx, double cy, double dx, double dy) {
     return std::pair<double, double>{cx + dx * std::cos(theta) - dy * std::sin(theta),
                                      cy + dx * std::sin(theta) + dy * std::cos(theta)};
@@ -84,8 +105,7 @@ TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
   for (int k = 0; k < 4; ++k) {
     expected.push_back(Line(c[k].first, c[k].second, c[(k + 1) % 4].first, c[(k + 1) % 4].second));
   }
-  expected.push_back(Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100,
-                          static_cast<float>(theta * TWorld::kRadToDeg), 255, Hex{0x100000}));
+  expected.push_back("ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)");
   expected.insert(expected.end(), {
                                       "pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)",
                                       Marker(250, 150),
@@ -485,6 +505,13 @@ INSTANTIATE_FOR_PROGRAMS(ProgramWithoutConsole, &ProtoA, &ProtoB);
 
 using LaserOfEachProgram = TEachProgram;
 
+// Ray casts per tick at most.
+size_t LaserBudget(const TVariant &program) {
+  if (&program == &ProtoA) return 10;
+  if (&program == &ProtoB) return 50;
+  return 20;
+}
+
 TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
   ASSERT_TRUE(Start());
   engine.MoveMouse(800, 250);
@@ -515,7 +542,7 @@ TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
   engine.MoveMouse(500, 600);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;
-  ASSERT_EQ(static_cast<int32_t>(path.size()), GetParam()->Game.World.LaserBudget);
+  ASSERT_EQ(path.size(), LaserBudget(*GetParam()));
   for (size_t i = 0; i < path.size(); ++i) {
     EXPECT_NEAR(path[i].x, 500, kNear);
     EXPECT_NEAR(path[i].y, i % 2 == 0 ? 390 : 155, 0.1) << "point " << i;
