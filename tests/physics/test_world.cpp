@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <map>
 #include <sstream>
 
 #include "tests/support/uHeap.h"
@@ -83,6 +85,26 @@ TEST_F(Bodies, AnglesGoThroughTheWorldsDecimalFactors) {
   }
 }
 
+// proto_b's outline of a body at (x, y) turned by theta radians, with
+// half extents hw and hh: the centre mark, the corners (-hw, -hh), (hw, -hh),
+// (hw, hh), (-hw, hh) turned with the body, then the edges between them.
+TCalls Outline(double x, double y, double hw, double hh, double theta) {
+  const double c = std::cos(theta);
+  const double s = std::sin(theta);
+  double cx[4];
+  double cy[4];
+  const double dx[4] = {-hw, hw, hw, -hw};
+  const double dy[4] = {-hh, -hh, hh, hh};
+  TCalls calls = {Call("pr2d_Rect", x - 4, y - 4, 8, 8, Hex{0xFFFFFF}, 255, 0)};
+  for (int k = 0; k < 4; ++k) {
+    cx[k] = x + dx[k] * c - dy[k] * s;
+    cy[k] = y + dx[k] * s + dy[k] * c;
+    calls.push_back(Marker(cx[k], cy[k]));
+  }
+  for (int k = 0; k < 4; ++k) calls.push_back(Line(cx[k], cy[k], cx[(k + 1) % 4], cy[(k + 1) % 4]));
+  return calls;
+}
+
 TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
   ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(300, 200);
@@ -91,33 +113,33 @@ TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
   engine.Tick();
   engine.ClearCalls();
   engine.Draw();
-  // The ball is newest and drawn first: a square of its diameter turned by
-  // its 1 degree; then the box, upright.
-  const double theta = 0.0174532924;  // 1 degree by 0.017453292, as a single
-  const auto corner = [theta](double cx, double cy, double dx, double dy) {
-    return std::pair<double, double>{cx + dx * std::cos(theta) - dy * std::sin(theta),
-                                     cy + dx * std::sin(theta) + dy * std::cos(theta)};
+  // Newest first. Squares and also the two long bodies, whose outlines a
+  // swap of half width and half height would stand on end.
+  TCalls expected;
+  const auto add = [&expected](const TCalls &calls) {
+    expected.insert(expected.end(), calls.begin(), calls.end());
   };
-  TCalls expected = {"pr2d_Rect(296, 196, 8, 8, 0xFFFFFF, 255, 0)"};
-  std::pair<double, double> c[4] = {corner(300, 200, -25, -25), corner(300, 200, 25, -25),
-                                    corner(300, 200, 25, 25), corner(300, 200, -25, 25)};
-  for (const auto &[x, y] : c) expected.push_back(Marker(x, y));
-  for (int k = 0; k < 4; ++k) {
-    expected.push_back(Line(c[k].first, c[k].second, c[(k + 1) % 4].first, c[(k + 1) % 4].second));
-  }
-  expected.push_back("ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)");
-  expected.insert(expected.end(), {
-                                      "pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)",
-                                      Marker(250, 150),
-                                      Marker(300, 150),
-                                      Marker(300, 200),
-                                      Marker(250, 200),
-                                      Line(250, 150, 300, 150),
-                                      Line(300, 150, 300, 200),
-                                      Line(300, 200, 250, 200),
-                                      Line(250, 200, 250, 150),
-                                      "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)",
-                                  });
+  add(Outline(300, 200, 25, 25, 0.0174532924));  // the ball, turned by 1 degree
+  add({"ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)"});
+  add({"pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)", Marker(250, 150), Marker(300, 150),
+       Marker(300, 200), Marker(250, 200), Line(250, 150, 300, 150), Line(300, 150, 300, 200),
+       Line(300, 200, 250, 200), Line(250, 200, 250, 150),
+       "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)"});
+  // The plank has had a tick to settle on its pivot.
+  const b2Body *plank = World().FBodies[2];
+  const b2Vec2 p = plank->GetPosition();
+  ASSERT_NEAR(p.x, 500, 0.1);
+  ASSERT_NEAR(p.y, 400, 0.1);
+  add(Outline(p.x, p.y, 200, 1, plank->GetAngle()));
+  add({Call("ssprite2d_Draw", "box", p.x - 200, p.y - 1, 400, 2, plank->GetAngle() * 57.29578049,
+            255, Hex{0x100000})});
+  add(Outline(500, 400, 10, 10, 0.436332285));  // the pivot, turned by 25 degrees
+  add({"ssprite2d_Draw(PBT_g, 480, 380, 40, 40, 24.9999981, 255, 0x100000)"});
+  add({"pr2d_Rect(496, 496, 8, 8, 0xFFFFFF, 255, 0)", Marker(100, 492), Marker(900, 492),
+       Marker(900, 508), Marker(100, 508), Line(100, 492, 900, 492), Line(900, 492, 900, 508),
+       Line(900, 508, 100, 508), Line(100, 508, 100, 492),
+       "ssprite2d_Draw(box, 100, 492, 800, 16, 0, 255, 0x100000)"});
+  ASSERT_EQ(World().FPhysics->GetBodyCount(), 5) << "every body is in the list above";
   const TCalls draws = engine.Draws();
   ASSERT_GT(draws.size(), expected.size());
   EXPECT_CALLS_NEAR(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), kNear,
@@ -472,16 +494,49 @@ TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
 
 // ------------------------------------------------------------ reset lines
 
+// Writes into the console, as Box2D lets each body's fixture go, the name
+// of the body: between a reset's "Me n" and "dbody n" it shows which body
+// the n-th lines are about.
+class TGoodbyes : public b2DestructionListener {
+ public:
+  void SayGoodbye(b2Joint *) override {}
+  void SayGoodbye(b2Fixture *fixture) override {
+    const auto found = FNames.find(fixture->GetBody());
+    std::cout << "(" << (found == FNames.end() ? "?" : found->second) << ")\n";
+  }
+  std::map<const b2Body *, std::string> FNames;
+};
+
 TEST_F(Ropes, ProtoCResetWritesThreeLinesPerBodyMostRecentFirst) {
   ASSERT_TRUE(Start(ProtoC));
-  engine.MoveMouse(500, 600);  // a beam that stays off the ropes
+  engine.MoveMouse(900, 700);  // a beam that stays off the ropes
   engine.Tick();
-  ASSERT_EQ(World().FPhysics->GetBodyCount(), 38);
+  World().AddBox(true, 150, 300, 20, 20, 0);
+  World().AddBall(true, 850, 300, 10, 0);
+  TGoodbyes goodbyes;
+  const char *const level[] = {"floor", "pivot", "plank", "left pin", "ball", "right pin"};
+  for (size_t i = 0; i < 6; ++i) goodbyes.FNames[World().FBodies[i]] = level[i];
+  goodbyes.FNames[World().FBodies[6]] = "new box";
+  goodbyes.FNames[World().FBodies[7]] = "new ball";
+  ASSERT_EQ(World().FRopeSegments.size(), 32u);
+  for (size_t i = 0; i < 32; ++i) {
+    goodbyes.FNames[World().FRopeSegments[i]] =
+        (i < 16 ? "left " : "right ") + std::to_string(i % 16);
+  }
+  ASSERT_EQ(World().FPhysics->GetBodyCount(), 6 + 32 + 2);
+  World().FPhysics->SetDestructionListener(&goodbyes);
   engine.Click(M_BMIDDLE);
   engine.Tick();
+  World().FPhysics->SetDestructionListener(nullptr);
+
+  std::vector<std::string> newestFirst = {"new ball", "new box"};
+  for (int i = 15; i >= 0; --i) newestFirst.push_back("right " + std::to_string(i));
+  for (int i = 15; i >= 0; --i) newestFirst.push_back("left " + std::to_string(i));
+  newestFirst.insert(newestFirst.end(), std::rbegin(level), std::rend(level));
   std::string expected;
-  for (int n = 1; n <= 38; ++n) {
-    expected += "Me " + std::to_string(n) + "\nMe FREE\ndbody " + std::to_string(n) + "\n";
+  for (size_t i = 0; i < newestFirst.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    expected += "Me " + n + "\nMe FREE\n(" + newestFirst[i] + ")\ndbody " + n + "\n";
   }
   EXPECT_EQ(TakeConsole(), expected);
 }
