@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/support/uHeap.h"
@@ -34,10 +35,21 @@ TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
   const size_t base = BodyCount();
   const int32 physicsBodies = World().FPhysics->GetBodyCount();
   const int32 joints = World().FPhysics->GetJointCount();
+  engine.MoveMouse(900, 700);  // a beam that stays off the ropes
+  // The middle of the first copy's first rope, in the programs with ropes.
+  const b2Body *unlisted = !World().FRopes.empty()          ? World().FRopes[0]->FSegments[8]
+                           : !World().FRopeSegments.empty() ? World().FRopeSegments[8]
+                                                            : nullptr;
+  const b2Vec2 before = unlisted != nullptr ? unlisted->GetPosition() : b2Vec2_zero;
   World().BuildLevel();
   EXPECT_EQ(BodyCount(), 2 * base);
   EXPECT_EQ(World().FPhysics->GetBodyCount(), 2 * physicsBodies);
-  engine.Tick(5);  // the unlisted ropes of the first copy go on being simulated
+  engine.Tick(5);
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 2 * physicsBodies) << "the first copy stays";
+  if (unlisted != nullptr) {
+    EXPECT_GT(b2Distance(unlisted->GetPosition(), before), 0.1f)
+        << "its ropes, no longer listed, go on moving";
+  }
   World().Reset();
   EXPECT_EQ(BodyCount(), base);
   EXPECT_EQ(World().FPhysics->GetBodyCount(), physicsBodies);
@@ -399,25 +411,28 @@ TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
       expected);
 }
 
-TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
-  ASSERT_TRUE(Start(ProtoC));
-  AimAtTheLeftRope();
-  engine.Tick();
-  const std::vector<b2Body *> &segments = World().FRopeSegments;
-  ASSERT_EQ(segments.size(), 32u);
-  EXPECT_EQ(segments[13], nullptr) << "the segment in the beam's way";
-  // The beam bounces on and may reach more of the ropes in the same tick.
-  const auto gone = std::count(segments.begin(), segments.end(), nullptr);
-  EXPECT_EQ(World().FPhysics->GetBodyCount(), 6 + 32 - gone);
-  ASSERT_GE(World().FLaserPath.size(), 2u) << "the beam bounced off the spot";
-  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
-
-  engine.ClearCalls();
-  engine.Draw();
+// proto_c's rope list against the world and the drawing: each entry left
+// is a body of the world (the level's 6 bodies and the listed segments are
+// all there is), and the polyline joins neighbouring entries only, with a
+// gap wherever the beam took a segment.
+::testing::AssertionResult SegmentListMatchesWorldAndDrawing(TWorld &world, TTestEngine &engine) {
+  const std::vector<b2Body *> &segments = world.FRopeSegments;
+  std::set<const b2Body *> bodies;
+  for (const b2Body *body = world.FPhysics->GetBodyList(); body; body = body->GetNext()) {
+    bodies.insert(body);
+  }
+  const auto listed = std::count_if(segments.begin(), segments.end(), [](b2Body *s) { return s; });
+  if (static_cast<size_t>(6 + listed) != bodies.size()) {
+    return ::testing::AssertionFailure()
+           << listed << " segments listed, " << bodies.size() - 6 << " in the world";
+  }
   TCalls expected;
   const b2Body *previous = nullptr;
   for (const b2Body *segment : segments) {
     if (segment != nullptr) {
+      if (bodies.count(segment) == 0) {
+        return ::testing::AssertionFailure() << "a listed segment is no body of the world";
+      }
       const b2Vec2 q = segment->GetPosition();
       expected.push_back(Marker(q.x, q.y));
       if (previous != nullptr) {
@@ -427,12 +442,34 @@ TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
     }
     previous = segment;
   }
-  const TCalls draws = engine.Draws();
-  ASSERT_GT(draws.size(), expected.size());
-  EXPECT_CALLS(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), expected);
-
-  engine.Tick(300);  // the beam keeps working through the gap; nothing destroyed is read
+  engine.ClearCalls();
   engine.Draw();
+  const TCalls draws = engine.Draws();
+  if (draws.size() < 1 + expected.size()) return ::testing::AssertionFailure() << "too few draws";
+  return SameCalls(expected, TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()));
+}
+
+TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
+  ASSERT_TRUE(Start(ProtoC));
+  AimAtTheLeftRope();
+  engine.Tick();
+  const std::vector<b2Body *> &segments = World().FRopeSegments;
+  ASSERT_EQ(segments.size(), 32u);
+  EXPECT_EQ(segments[13], nullptr) << "the segment in the beam's way";
+  // The beam bounces on and may reach more of the ropes in the same tick.
+  ASSERT_GE(World().FLaserPath.size(), 2u) << "the beam bounced off the spot";
+  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
+  EXPECT_TRUE(SegmentListMatchesWorldAndDrawing(World(), engine));
+
+  // A sweep along both ropes takes more, while the pieces fall.
+  const auto gone = std::count(segments.begin(), segments.end(), nullptr);
+  for (int32_t x = 150; x <= 850; x += 10) {
+    engine.MoveMouse(x, 60);
+    engine.Tick();
+  }
+  engine.Tick(100);
+  EXPECT_GT(std::count(segments.begin(), segments.end(), nullptr), gone + 4);
+  EXPECT_TRUE(SegmentListMatchesWorldAndDrawing(World(), engine));
 }
 
 TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
