@@ -332,6 +332,34 @@ TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
   for (const b2Body *segment : right.FSegments) EXPECT_TRUE(segment->IsEnabled());
 }
 
+TEST_F(Ropes, ProtoABreakNextToTheBallOnTheRopeStartingThereFreesTheBall) {
+  ASSERT_TRUE(Start(ProtoA));
+  const TRope &right = *World().FRopes[1];  // from the ball to the right pin
+  ASSERT_TRUE(right.FStartDynamic);
+  ASSERT_FALSE(right.FEndDynamic);
+  const int broken = BreakWithTheBeam(right, 556, 70);
+  ASSERT_GE(broken, 0);
+  ASSERT_LE(broken, 3) << "a segment next to the ball";
+  std::vector<bool> expected(16, true);
+  for (int i = 0; i <= broken; ++i) expected[i] = false;
+  EXPECT_EQ(Enabled(right), expected) << "the part from the ball to the break goes";
+  EXPECT_FALSE(right.FStartDynamic);
+  EXPECT_EQ(Enabled(*World().FRopes[0]), std::vector<bool>(16, true));
+
+  const b2Body *ball = World().FBodies[4];
+  const b2Vec2 before = ball->GetPosition();
+  engine.MoveMouse(500, 260);  // a short beam, out of everything's way
+  engine.Tick(60);
+  const b2Vec2 after = ball->GetPosition();
+  EXPECT_LT(after.x, before.x - 20) << "the ball swings left and down on the left rope";
+  EXPECT_GT(after.y, before.y + 20);
+  EXPECT_LT(b2Distance(after, b2Vec2(200, 100)), 310) << "still held by the left rope";
+  const b2Vec2 pin(800, 100);
+  EXPECT_LT(b2Distance(right.FSegments[15]->GetPosition(), pin), 12)
+      << "the rest hangs from the right pin";
+  EXPECT_GT(right.FSegments[broken + 1]->GetPosition().y, 150) << "its free end has dropped";
+}
+
 TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
   ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
