@@ -16,7 +16,7 @@ build_packages=(
 run_packages=(xvfb xauth imagemagick)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xdotool
+  clang libclang-rt-14-dev xdotool libx11-dev
 )
 
 case "${1:-}" in

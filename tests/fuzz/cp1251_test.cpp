@@ -28,9 +28,9 @@ uint32_t IconvCodePoint(iconv_t cd, uint8_t byte) {
 
 TEST(Cp1251Table, EveryPrintableByteMapsAsIconvSays) {
   iconv_t cd = iconv_open("UTF-32LE", "CP1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    GTEST_SKIP() << "iconv has no CP1251 here";
-  }
+  // glibc's converters come with libc6: without CP1251 the machine is
+  // broken, and skipping would hide that the table goes unchecked.
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv has no CP1251 here";
   int printable = 0;
   for (int byte = 0; byte < 256; byte++) {
     uint32_t expected = IconvCodePoint(cd, static_cast<uint8_t>(byte));

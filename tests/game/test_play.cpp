@@ -16,12 +16,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-// A body's position as the game hands it to the engine: singles.
-float Deg(float degrees) {
-  const float radians = static_cast<float>(degrees * TWorld::kDegToRad);
-  return static_cast<float>(radians * TWorld::kRadToDeg);
-}
-
 // The draws from the first text of the head-up display to the end.
 TCalls HudAndCounter(const TCalls &draws) {
   const auto first = std::find_if(draws.begin(), draws.end(), [](const std::string &call) {
@@ -39,12 +33,12 @@ size_t BaseCount(const TVariant &variant) {
 using PlayScreen = TEachProgram;
 
 TEST_P(PlayScreen, FreshLevelHoldsTheProgramsBodies) {
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
 }
 
 TEST_P(PlayScreen, EachClickAddsOneBodyAndMiddleClickBuildsTheLevelAnew) {
-  Start();
+  ASSERT_TRUE(Start());
   const size_t base = BodyCount();
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
@@ -57,7 +51,7 @@ TEST_P(PlayScreen, EachClickAddsOneBodyAndMiddleClickBuildsTheLevelAnew) {
 }
 
 TEST_P(PlayScreen, NewGameReplacesTheLevelInsteadOfAddingASecondCopy) {
-  Start();
+  ASSERT_TRUE(Start());
   const int32 bodies = World().FPhysics->GetBodyCount();
   const int32 joints = World().FPhysics->GetJointCount();
   engine.ClickAt(300, 200, M_BLEFT);
@@ -69,7 +63,7 @@ TEST_P(PlayScreen, NewGameReplacesTheLevelInsteadOfAddingASecondCopy) {
 }
 
 TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(300, 200);
   engine.Click(M_BLEFT);
   engine.Click(M_BRIGHT);
@@ -80,13 +74,12 @@ TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
   const TCalls sprites = engine.CallsTo("ssprite2d_Draw");
   ASSERT_GE(sprites.size(), 2u);
   // Newest first: the ball (right click) was added after the box.
-  EXPECT_EQ(sprites[0],
-            Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100, Deg(1), 255, Hex{0x100000}));
+  EXPECT_EQ(sprites[0], "ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)");
   EXPECT_EQ(sprites[1], "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)");
 }
 
 TEST_P(PlayScreen, MiddleClickInTheSameTickClearsWhatTheOtherButtonsAdded) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(300, 200);
   engine.Click(M_BLEFT);
   engine.Click(M_BRIGHT);
@@ -99,14 +92,16 @@ TEST_P(PlayScreen, MiddleClickInTheSameTickClearsWhatTheOtherButtonsAdded) {
 }
 
 TEST_P(PlayScreen, PivotIsDrawnTurnedByItsTwentyFiveDegrees) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.Draw();
-  EXPECT_THAT(engine.Draws(), Contains(Call("ssprite2d_Draw", "PBT_g", 480, 380, 40, 40, Deg(25),
-                                            255, Hex{0x100000})));
+  // 25 degrees to radians by 0.017453292 and back by 57.29578049, each
+  // result a single: a hair under 25 (pi / 180 would give 25 exactly).
+  EXPECT_THAT(engine.Draws(),
+              Contains("ssprite2d_Draw(PBT_g, 480, 380, 40, 40, 24.9999981, 255, 0x100000)"));
 }
 
 TEST_P(PlayScreen, LaserReadsThePointerBeforeTheClickDropsABody) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.ClickAt(520, 330, M_BLEFT);  // the box will cover the beam's way
   engine.Tick();
   ASSERT_EQ(World().FLaserPath.size(), 1u);
@@ -116,7 +111,7 @@ TEST_P(PlayScreen, LaserReadsThePointerBeforeTheClickDropsABody) {
 }
 
 TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
-  Start();
+  ASSERT_TRUE(Start());
   World().AddBox(true, 950, -3000, 50, 50, 0);  // beyond the floor's end: falls for ever
   World().AddBall(true, 50, -3000, 25, 0);
   b2Body *box = World().FBodies[World().FBodies.size() - 2];
@@ -136,7 +131,7 @@ TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
 }
 
 TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
-  Start(/*seed=*/2024);
+  ASSERT_TRUE(Start(/*seed=*/2024));
   engine.SetRecording(false);
   std::mt19937 rng(7);
   const auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
@@ -163,7 +158,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(PlayScreen);
 class HeadUpDisplay : public TProgramTest {};
 
 TEST_F(HeadUpDisplay, ProtoAShowsFourLinesAndACentredCount) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   engine.SetFps(60);
   engine.Draw();
   EXPECT_CALLS(
@@ -182,7 +177,7 @@ TEST_F(HeadUpDisplay, ProtoAShowsFourLinesAndACentredCount) {
 }
 
 TEST_F(HeadUpDisplay, ProtoBDrawsItsRussianHelpLineInWindows1251) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.SetFps(7);
   engine.Draw();
   EXPECT_CALLS(HudAndCounter(engine.Draws()),
@@ -201,7 +196,7 @@ TEST_F(HeadUpDisplay, ProtoBDrawsItsRussianHelpLineInWindows1251) {
 }
 
 TEST_F(HeadUpDisplay, ProtoCShowsTwoLinesAndATopAlignedCount) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.SetFps(1234);
   engine.Draw();
   EXPECT_CALLS(
@@ -217,7 +212,7 @@ TEST_F(HeadUpDisplay, ProtoCShowsTwoLinesAndATopAlignedCount) {
 }
 
 TEST_F(HeadUpDisplay, CounterFollowsClicksAndTextsTakeNoInput) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   engine.ClickAt(20, 15, M_BLEFT);  // over the frame rate's text
   engine.Tick();
   engine.ClearCalls();

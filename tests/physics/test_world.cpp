@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/support/uHeap.h"
@@ -28,14 +31,25 @@ std::string Line(double x1, double y1, double x2, double y2, uint32_t color = 0x
 using WorldOfEachProgram = TEachProgram;
 
 TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
-  Start();
+  ASSERT_TRUE(Start());
   const size_t base = BodyCount();
   const int32 physicsBodies = World().FPhysics->GetBodyCount();
   const int32 joints = World().FPhysics->GetJointCount();
+  engine.MoveMouse(900, 700);  // a beam that stays off the ropes
+  // The middle of the first copy's first rope, in the programs with ropes.
+  const b2Body *unlisted = !World().FRopes.empty()          ? World().FRopes[0]->FSegments[8]
+                           : !World().FRopeSegments.empty() ? World().FRopeSegments[8]
+                                                            : nullptr;
+  const b2Vec2 before = unlisted != nullptr ? unlisted->GetPosition() : b2Vec2_zero;
   World().BuildLevel();
   EXPECT_EQ(BodyCount(), 2 * base);
   EXPECT_EQ(World().FPhysics->GetBodyCount(), 2 * physicsBodies);
-  engine.Tick(5);  // the unlisted ropes of the first copy go on being simulated
+  engine.Tick(5);
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 2 * physicsBodies) << "the first copy stays";
+  if (unlisted != nullptr) {
+    EXPECT_GT(b2Distance(unlisted->GetPosition(), before), 0.1f)
+        << "its ropes, no longer listed, go on moving";
+  }
   World().Reset();
   EXPECT_EQ(BodyCount(), base);
   EXPECT_EQ(World().FPhysics->GetBodyCount(), physicsBodies);
@@ -43,7 +57,7 @@ TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
 }
 
 TEST_P(WorldOfEachProgram, MemoryStaysFlatOverTenThousandResets) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.SetRecording(false);
   const auto resets = [this](int count) {
     for (int i = 0; i < count; ++i) {
@@ -62,60 +76,100 @@ INSTANTIATE_FOR_EACH_PROGRAM(WorldOfEachProgram);
 
 class Bodies : public TProgramTest {};
 
+// Degrees become radians by 0.017453292 and radians degrees by
+// 57.29578049. For these angles pi / 180 and 180 / pi land on other
+// singles, so the pinned values tell the factors apart.
+TEST_F(Bodies, AnglesGoThroughTheWorldsDecimalFactors) {
+  ASSERT_TRUE(Start(ProtoB));
+  b2Body *box = World().AddBox(false, 300, 200, 50, 50, 25);
+  EXPECT_EQ(box->GetAngle(), 0.436332285f);
+  struct Case {
+    float radians;
+    const char *drawn;
+  };
+  const Case cases[] = {{0.16f, "9.16732502"}, {0.44f, "25.210144"}, {-0.02f, "-1.14591563"}};
+  for (const Case &c : cases) {
+    box->SetTransform(box->GetPosition(), c.radians);
+    engine.ClearCalls();
+    engine.Draw();
+    EXPECT_EQ(engine.CallsTo("ssprite2d_Draw").front(),
+              "ssprite2d_Draw(box, 275, 175, 50, 50, " + std::string(c.drawn) + ", 255, 0x100000)");
+  }
+}
+
+// proto_b's outline of a body at (x, y) turned by theta radians, with
+// half extents hw and hh: the centre mark, the corners (-hw, -hh), (hw, -hh),
+// (hw, hh), (-hw, hh) turned with the body, then the edges between them.
+TCalls Outline(double x, double y, double hw, double hh, double theta) {
+  const double c = std::cos(theta);
+  const double s = std::sin(theta);
+  double cx[4];
+  double cy[4];
+  const double dx[4] = {-hw, hw, hw, -hw};
+  const double dy[4] = {-hh, -hh, hh, hh};
+  TCalls calls = {Call("pr2d_Rect", x - 4, y - 4, 8, 8, Hex{0xFFFFFF}, 255, 0)};
+  for (int k = 0; k < 4; ++k) {
+    cx[k] = x + dx[k] * c - dy[k] * s;
+    cy[k] = y + dx[k] * s + dy[k] * c;
+    calls.push_back(Marker(cx[k], cy[k]));
+  }
+  for (int k = 0; k < 4; ++k) calls.push_back(Line(cx[k], cy[k], cx[(k + 1) % 4], cy[(k + 1) % 4]));
+  return calls;
+}
+
 TEST_F(Bodies, ProtoBOutlinesEveryBodyBeforeItsSprite) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(300, 200);
   engine.Click(M_BLEFT);
   engine.Click(M_BRIGHT);
   engine.Tick();
   engine.ClearCalls();
   engine.Draw();
-  // The ball is newest and drawn first: a square of its diameter turned by
-  // its 1 degree; then the box, upright.
-  const double theta = static_cast<float>(1 * TWorld::kDegToRad);
-  const auto corner = [theta](double cx, double cy, double dx, double dy) {
-    return std::pair<double, double>{cx + dx * std::cos(theta) - dy * std::sin(theta),
-                                     cy + dx * std::sin(theta) + dy * std::cos(theta)};
+  // Newest first. Squares and also the two long bodies, whose outlines a
+  // swap of half width and half height would stand on end.
+  TCalls expected;
+  const auto add = [&expected](const TCalls &calls) {
+    expected.insert(expected.end(), calls.begin(), calls.end());
   };
-  TCalls expected = {"pr2d_Rect(296, 196, 8, 8, 0xFFFFFF, 255, 0)"};
-  std::pair<double, double> c[4] = {corner(300, 200, -25, -25), corner(300, 200, 25, -25),
-                                    corner(300, 200, 25, 25), corner(300, 200, -25, 25)};
-  for (const auto &[x, y] : c) expected.push_back(Marker(x, y));
-  for (int k = 0; k < 4; ++k) {
-    expected.push_back(Line(c[k].first, c[k].second, c[(k + 1) % 4].first, c[(k + 1) % 4].second));
-  }
-  expected.push_back(Call("ssprite2d_Draw", "PBT_g", 250, 150, 100, 100,
-                          static_cast<float>(theta * TWorld::kRadToDeg), 255, Hex{0x100000}));
-  expected.insert(expected.end(), {
-                                      "pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)",
-                                      Marker(250, 150),
-                                      Marker(300, 150),
-                                      Marker(300, 200),
-                                      Marker(250, 200),
-                                      Line(250, 150, 300, 150),
-                                      Line(300, 150, 300, 200),
-                                      Line(300, 200, 250, 200),
-                                      Line(250, 200, 250, 150),
-                                      "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)",
-                                  });
+  add(Outline(300, 200, 25, 25, 0.0174532924));  // the ball, turned by 1 degree
+  add({"ssprite2d_Draw(PBT_g, 250, 150, 100, 100, 1, 255, 0x100000)"});
+  add({"pr2d_Rect(271, 171, 8, 8, 0xFFFFFF, 255, 0)", Marker(250, 150), Marker(300, 150),
+       Marker(300, 200), Marker(250, 200), Line(250, 150, 300, 150), Line(300, 150, 300, 200),
+       Line(300, 200, 250, 200), Line(250, 200, 250, 150),
+       "ssprite2d_Draw(box, 250, 150, 50, 50, 0, 255, 0x100000)"});
+  // The plank has had a tick to settle on its pivot.
+  const b2Body *plank = World().FBodies[2];
+  const b2Vec2 p = plank->GetPosition();
+  ASSERT_NEAR(p.x, 500, 0.1);
+  ASSERT_NEAR(p.y, 400, 0.1);
+  add(Outline(p.x, p.y, 200, 1, plank->GetAngle()));
+  add({Call("ssprite2d_Draw", "box", p.x - 200, p.y - 1, 400, 2, plank->GetAngle() * 57.29578049,
+            255, Hex{0x100000})});
+  add(Outline(500, 400, 10, 10, 0.436332285));  // the pivot, turned by 25 degrees
+  add({"ssprite2d_Draw(PBT_g, 480, 380, 40, 40, 24.9999981, 255, 0x100000)"});
+  add({"pr2d_Rect(496, 496, 8, 8, 0xFFFFFF, 255, 0)", Marker(100, 492), Marker(900, 492),
+       Marker(900, 508), Marker(100, 508), Line(100, 492, 900, 492), Line(900, 492, 900, 508),
+       Line(900, 508, 100, 508), Line(100, 508, 100, 492),
+       "ssprite2d_Draw(box, 100, 492, 800, 16, 0, 255, 0x100000)"});
+  ASSERT_EQ(World().FPhysics->GetBodyCount(), 5) << "every body is in the list above";
   const TCalls draws = engine.Draws();
   ASSERT_GT(draws.size(), expected.size());
   EXPECT_CALLS_NEAR(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), kNear,
                     expected);
 }
 
-TEST_F(Bodies, OtherProgramsDrawNoOutlines) {
-  for (const TVariant *program : {&ProtoA, &ProtoC}) {
-    Start(*program);
-    engine.Draw();
-    EXPECT_THAT(engine.CallsTo("pr2d_Rect"), Not(Contains(::testing::HasSubstr(", 8, 8,"))))
-        << program->Name;
-    App.reset();
-  }
+using ProgramWithoutOutlines = TEachProgram;
+
+TEST_P(ProgramWithoutOutlines, DrawsNoOutlines) {
+  ASSERT_TRUE(Start());
+  engine.Draw();
+  EXPECT_THAT(engine.CallsTo("pr2d_Rect"), Not(Contains(::testing::HasSubstr(", 8, 8,"))));
 }
 
+INSTANTIATE_FOR_PROGRAMS(ProgramWithoutOutlines, &ProtoA, &ProtoC);
+
 TEST_F(Bodies, RopeSegmentsOfProtoACarryTheirRopeNotABodyRecord) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   ASSERT_EQ(World().FRopes.size(), 3u);
   for (TRope *rope : World().FRopes) {
     for (b2Body *segment : rope->FSegments) {
@@ -211,10 +265,33 @@ class Ropes : public TProgramTest {
     }
     return hot;
   }
+
+  // Holds the beam towards (x, y) until a segment of `rope` breaks: the
+  // index of the segment that broke, or -1 when none did within 120 ticks.
+  int BreakWithTheBeam(const TRope &rope, int32_t x, int32_t y) {
+    engine.MoveMouse(x, y);
+    const std::vector<bool> before = Enabled(rope);
+    for (int tick = 0; tick < 120; ++tick) {
+      engine.Tick();
+      for (size_t i = 0; i < before.size(); ++i) {
+        // A cut takes cool segments along; the one that broke is the hot one.
+        if (before[i] && !rope.FSegments[i]->IsEnabled() && rope.FHeat[i] > 200) {
+          return static_cast<int>(i);
+        }
+      }
+    }
+    return -1;
+  }
+
+  static std::vector<bool> Enabled(const TRope &rope) {
+    std::vector<bool> enabled;
+    for (const b2Body *segment : rope.FSegments) enabled.push_back(segment->IsEnabled());
+    return enabled;
+  }
 };
 
 TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick();
   const TRope &left = *World().FRopes[0];
@@ -226,7 +303,7 @@ TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
 }
 
 TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick(26);
   TRope &left = *World().FRopes[0];
@@ -255,8 +332,36 @@ TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
   for (const b2Body *segment : right.FSegments) EXPECT_TRUE(segment->IsEnabled());
 }
 
+TEST_F(Ropes, ProtoABreakNextToTheBallOnTheRopeStartingThereFreesTheBall) {
+  ASSERT_TRUE(Start(ProtoA));
+  const TRope &right = *World().FRopes[1];  // from the ball to the right pin
+  ASSERT_TRUE(right.FStartDynamic);
+  ASSERT_FALSE(right.FEndDynamic);
+  const int broken = BreakWithTheBeam(right, 556, 70);
+  ASSERT_GE(broken, 0);
+  ASSERT_LE(broken, 3) << "a segment next to the ball";
+  std::vector<bool> expected(16, true);
+  for (int i = 0; i <= broken; ++i) expected[i] = false;
+  EXPECT_EQ(Enabled(right), expected) << "the part from the ball to the break goes";
+  EXPECT_FALSE(right.FStartDynamic);
+  EXPECT_EQ(Enabled(*World().FRopes[0]), std::vector<bool>(16, true));
+
+  const b2Body *ball = World().FBodies[4];
+  const b2Vec2 before = ball->GetPosition();
+  engine.MoveMouse(500, 260);  // a short beam, out of everything's way
+  engine.Tick(60);
+  const b2Vec2 after = ball->GetPosition();
+  EXPECT_LT(after.x, before.x - 20) << "the ball swings left and down on the left rope";
+  EXPECT_GT(after.y, before.y + 20);
+  EXPECT_LT(b2Distance(after, b2Vec2(200, 100)), 310) << "still held by the left rope";
+  const b2Vec2 pin(800, 100);
+  EXPECT_LT(b2Distance(right.FSegments[15]->GetPosition(), pin), 12)
+      << "the rest hangs from the right pin";
+  EXPECT_GT(right.FSegments[broken + 1]->GetPosition().y, 150) << "its free end has dropped";
+}
+
 TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
   engine.Tick(10);
   const TRope &left = *World().FRopes[0];
@@ -277,24 +382,45 @@ TEST_F(Ropes, ProtoAHeatFadesBackToWhiteOneStepPerTick) {
   }
 }
 
+TEST_F(Ropes, ProtoABreakOnARopeBetweenStaticEndsRemovesOnlyThatSegment) {
+  ASSERT_TRUE(Start(ProtoA));
+  const TRope &diamonds = *World().FRopes[2];
+  const int broken = BreakWithTheBeam(diamonds, 830, 470);
+  ASSERT_GE(broken, 1);
+  ASSERT_LE(broken, 9) << "a segment with neighbours on both sides";
+  std::vector<bool> expected(11, true);
+  expected[broken] = false;
+  EXPECT_EQ(Enabled(diamonds), expected) << "broken: " << broken;
+  engine.Tick(30);
+  EXPECT_EQ(Enabled(diamonds), expected) << "each half hangs from its diamond";
+  for (const TRope *rope : {World().FRopes[0], World().FRopes[1]}) {
+    EXPECT_EQ(Enabled(*rope), std::vector<bool>(16, true)) << "the ball's ropes are untouched";
+  }
+}
+
 TEST_F(Ropes, ProtoASecondBreakRemovesOnlyThatSegment) {
-  Start(ProtoA);
-  TRope &diamonds = *World().FRopes[2];
-  ASSERT_FALSE(diamonds.FStartDynamic);
-  ASSERT_FALSE(diamonds.FEndDynamic);
-  diamonds.Cut(4);
-  for (const b2Body *segment : diamonds.FSegments) EXPECT_TRUE(segment->IsEnabled());
-  TRope &left = *World().FRopes[0];
-  left.Cut(3);  // frees the ball: segments 3 to the end go
-  left.FSegments[1]->SetEnabled(false);
-  left.Cut(1);  // the flags are spent: nothing more goes
-  EXPECT_THAT(std::vector<bool>({left.FSegments[0]->IsEnabled(), left.FSegments[1]->IsEnabled(),
-                                 left.FSegments[2]->IsEnabled(), left.FSegments[3]->IsEnabled()}),
-              ElementsAre(true, false, true, false));
+  ASSERT_TRUE(Start(ProtoA));
+  const TRope &left = *World().FRopes[0];
+  const int first = BreakWithTheBeam(left, 444, 70);
+  ASSERT_GE(first, 8);
+  ASSERT_FALSE(left.FEndDynamic) << "the first break let the ball go";
+  // Then low at the pin, where the piece left hanging there moves least.
+  const int second = BreakWithTheBeam(left, 185, 101);
+  ASSERT_GE(second, 0);
+  ASSERT_LE(second, first - 2) << "a piece lies between the two breaks";
+  std::vector<bool> expected(16, false);
+  for (int i = 0; i < first; ++i) expected[i] = i != second;
+  EXPECT_EQ(Enabled(left), expected) << "breaks at " << first << " and " << second;
+
+  engine.MoveMouse(900, 250);
+  engine.Tick(60);
+  const b2Vec2 pin(200, 100);
+  EXPECT_GT(b2Distance(left.FSegments[second + 1]->GetPosition(), pin), 60)
+      << "the piece between the breaks fell away from the pin";
 }
 
 TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
-  Start(ProtoA);
+  ASSERT_TRUE(Start(ProtoA));
   TRope &diamonds = *World().FRopes[2];
   diamonds.FSegments[5]->SetEnabled(false);
   engine.Draw();
@@ -313,25 +439,28 @@ TEST_F(Ropes, ProtoADrawsTwoMarkersAndALinePerPairOfActiveSegments) {
       expected);
 }
 
-TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
-  Start(ProtoC);
-  AimAtTheLeftRope();
-  engine.Tick();
-  const std::vector<b2Body *> &segments = World().FRopeSegments;
-  ASSERT_EQ(segments.size(), 32u);
-  EXPECT_EQ(segments[13], nullptr) << "the segment in the beam's way";
-  // The beam bounces on and may reach more of the ropes in the same tick.
-  const auto gone = std::count(segments.begin(), segments.end(), nullptr);
-  EXPECT_EQ(World().FPhysics->GetBodyCount(), 6 + 32 - gone);
-  ASSERT_GE(World().FLaserPath.size(), 2u) << "the beam bounced off the spot";
-  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
-
-  engine.ClearCalls();
-  engine.Draw();
+// proto_c's rope list against the world and the drawing: each entry left
+// is a body of the world (the level's 6 bodies and the listed segments are
+// all there is), and the polyline joins neighbouring entries only, with a
+// gap wherever the beam took a segment.
+::testing::AssertionResult SegmentListMatchesWorldAndDrawing(TWorld &world, TTestEngine &engine) {
+  const std::vector<b2Body *> &segments = world.FRopeSegments;
+  std::set<const b2Body *> bodies;
+  for (const b2Body *body = world.FPhysics->GetBodyList(); body; body = body->GetNext()) {
+    bodies.insert(body);
+  }
+  const auto listed = std::count_if(segments.begin(), segments.end(), [](b2Body *s) { return s; });
+  if (static_cast<size_t>(6 + listed) != bodies.size()) {
+    return ::testing::AssertionFailure()
+           << listed << " segments listed, " << bodies.size() - 6 << " in the world";
+  }
   TCalls expected;
   const b2Body *previous = nullptr;
   for (const b2Body *segment : segments) {
     if (segment != nullptr) {
+      if (bodies.count(segment) == 0) {
+        return ::testing::AssertionFailure() << "a listed segment is no body of the world";
+      }
       const b2Vec2 q = segment->GetPosition();
       expected.push_back(Marker(q.x, q.y));
       if (previous != nullptr) {
@@ -341,22 +470,59 @@ TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
     }
     previous = segment;
   }
-  const TCalls draws = engine.Draws();
-  ASSERT_GT(draws.size(), expected.size());
-  EXPECT_CALLS(TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()), expected);
-
-  engine.Tick(300);  // the beam keeps working through the gap; nothing destroyed is read
+  engine.ClearCalls();
   engine.Draw();
+  const TCalls draws = engine.Draws();
+  if (draws.size() < 1 + expected.size()) return ::testing::AssertionFailure() << "too few draws";
+  return SameCalls(expected, TCalls(draws.begin() + 1, draws.begin() + 1 + expected.size()));
+}
+
+TEST_F(Ropes, ProtoCDestroysTheSegmentTheBeamReachesAndBreaksTheRopeThere) {
+  ASSERT_TRUE(Start(ProtoC));
+  AimAtTheLeftRope();
+  engine.Tick();
+  const std::vector<b2Body *> &segments = World().FRopeSegments;
+  ASSERT_EQ(segments.size(), 32u);
+  EXPECT_EQ(segments[13], nullptr) << "the segment in the beam's way";
+  // The beam bounces on and may reach more of the ropes in the same tick.
+  ASSERT_GE(World().FLaserPath.size(), 2u) << "the beam bounced off the spot";
+  EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
+  EXPECT_TRUE(SegmentListMatchesWorldAndDrawing(World(), engine));
+
+  // A sweep along both ropes takes more, while the pieces fall.
+  const auto gone = std::count(segments.begin(), segments.end(), nullptr);
+  for (int32_t x = 150; x <= 850; x += 10) {
+    engine.MoveMouse(x, 60);
+    engine.Tick();
+  }
+  engine.Tick(100);
+  EXPECT_GT(std::count(segments.begin(), segments.end(), nullptr), gone + 4);
+  EXPECT_TRUE(SegmentListMatchesWorldAndDrawing(World(), engine));
 }
 
 TEST_F(Ropes, ProtoCBeamSparesSegmentsBehindWhatItHits) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   World().AddBox(false, 330, 150, 200, 20, 0);  // a shield between the laser and the left rope
   for (int x = 100; x <= 350; x += 5) {
     engine.MoveMouse(x, 70);
     engine.Tick();
   }
   EXPECT_EQ(std::count(World().FRopeSegments.begin(), World().FRopeSegments.end(), nullptr), 0);
+}
+
+// The end-to-end test of the reset lines counts on this: with the pointer
+// there the beam bounces off the floor out to the right, so a fresh level
+// keeps all its bodies. (Straight down it would bounce between the pivot
+// and the hanging ball, and a hair's sway sends it into the ropes.)
+TEST_F(Ropes, ProtoCBeamTowardsTheLowerRightStaysOffTheRopes) {
+  ASSERT_TRUE(Start(ProtoC));
+  engine.MoveMouse(900, 700);
+  for (int tick = 1; tick <= 2000; ++tick) {
+    engine.Tick();
+    ASSERT_EQ(std::count(World().FRopeSegments.begin(), World().FRopeSegments.end(), nullptr), 0)
+        << "tick " << tick;
+  }
+  EXPECT_EQ(World().FPhysics->GetBodyCount(), 6 + 32);
 }
 
 TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
@@ -393,36 +559,81 @@ TEST(RayCastCallback, KeepsOnlyTheSegmentsNoFartherThanTheNearestHit) {
 
 // ------------------------------------------------------------ reset lines
 
+// Writes into the console, as Box2D lets each body's fixture go, the name
+// of the body: between a reset's "Me n" and "dbody n" it shows which body
+// the n-th lines are about.
+class TGoodbyes : public b2DestructionListener {
+ public:
+  void SayGoodbye(b2Joint *) override {}
+  void SayGoodbye(b2Fixture *fixture) override {
+    const auto found = FNames.find(fixture->GetBody());
+    std::cout << "(" << (found == FNames.end() ? "?" : found->second) << ")\n";
+  }
+  std::map<const b2Body *, std::string> FNames;
+};
+
 TEST_F(Ropes, ProtoCResetWritesThreeLinesPerBodyMostRecentFirst) {
-  Start(ProtoC);
-  engine.MoveMouse(500, 600);  // a beam that stays off the ropes
+  ASSERT_TRUE(Start(ProtoC));
+  engine.MoveMouse(900, 700);  // a beam that stays off the ropes
   engine.Tick();
-  ASSERT_EQ(World().FPhysics->GetBodyCount(), 38);
+  World().AddBox(true, 150, 300, 20, 20, 0);
+  World().AddBall(true, 850, 300, 10, 0);
+  TGoodbyes goodbyes;
+  const char *const level[] = {"floor", "pivot", "plank", "left pin", "ball", "right pin"};
+  for (size_t i = 0; i < 6; ++i) goodbyes.FNames[World().FBodies[i]] = level[i];
+  goodbyes.FNames[World().FBodies[6]] = "new box";
+  goodbyes.FNames[World().FBodies[7]] = "new ball";
+  ASSERT_EQ(World().FRopeSegments.size(), 32u);
+  for (size_t i = 0; i < 32; ++i) {
+    goodbyes.FNames[World().FRopeSegments[i]] =
+        (i < 16 ? "left " : "right ") + std::to_string(i % 16);
+  }
+  ASSERT_EQ(World().FPhysics->GetBodyCount(), 6 + 32 + 2);
+  World().FPhysics->SetDestructionListener(&goodbyes);
   engine.Click(M_BMIDDLE);
   engine.Tick();
+  World().FPhysics->SetDestructionListener(nullptr);
+
+  std::vector<std::string> newestFirst = {"new ball", "new box"};
+  for (int i = 15; i >= 0; --i) newestFirst.push_back("right " + std::to_string(i));
+  for (int i = 15; i >= 0; --i) newestFirst.push_back("left " + std::to_string(i));
+  newestFirst.insert(newestFirst.end(), std::rbegin(level), std::rend(level));
   std::string expected;
-  for (int n = 1; n <= 38; ++n) {
-    expected += "Me " + std::to_string(n) + "\nMe FREE\ndbody " + std::to_string(n) + "\n";
+  for (size_t i = 0; i < newestFirst.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    expected += "Me " + n + "\nMe FREE\n(" + newestFirst[i] + ")\ndbody " + n + "\n";
   }
   EXPECT_EQ(TakeConsole(), expected);
 }
 
-TEST_F(Ropes, OnlyProtoCWritesResetLines) {
-  for (const TVariant *program : {&ProtoA, &ProtoB}) {
-    Start(*program);
-    engine.Click(M_BMIDDLE);
-    engine.Tick();
-    EXPECT_EQ(TakeConsole(), "") << program->Name;
-    App.reset();
-  }
+using ProgramWithoutConsole = TEachProgram;
+
+TEST_P(ProgramWithoutConsole, WritesNoResetLines) {
+  ASSERT_TRUE(Start());
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick();
+  const size_t withBox = BodyCount();
+  engine.Click(M_BMIDDLE);
+  engine.Tick();
+  ASSERT_EQ(BodyCount(), withBox - 1) << "the reset ran";
+  EXPECT_EQ(TakeConsole(), "");
 }
+
+INSTANTIATE_FOR_PROGRAMS(ProgramWithoutConsole, &ProtoA, &ProtoB);
 
 // ------------------------------------------------------------ laser
 
 using LaserOfEachProgram = TEachProgram;
 
+// Ray casts per tick at most.
+size_t LaserBudget(const TVariant &program) {
+  if (&program == &ProtoA) return 10;
+  if (&program == &ProtoB) return 50;
+  return 20;
+}
+
 TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(800, 250);
   engine.Tick();
   ASSERT_EQ(World().FLaserPath.size(), 1u);
@@ -434,7 +645,7 @@ TEST_P(LaserOfEachProgram, ClearLineRunsFromTheOriginToThePointer) {
 }
 
 TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.MoveMouse(500, 250);
   engine.Tick();
   ASSERT_EQ(World().FLaserPath.size(), 1u);
@@ -446,12 +657,12 @@ TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
 }
 
 TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
-  Start();
+  ASSERT_TRUE(Start());
   World().AddBox(false, 500, 150, 100, 10, 0);  // a ceiling over the pivot
   engine.MoveMouse(500, 600);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;
-  ASSERT_EQ(static_cast<int32_t>(path.size()), GetParam()->Game.World.LaserBudget);
+  ASSERT_EQ(path.size(), LaserBudget(*GetParam()));
   for (size_t i = 0; i < path.size(); ++i) {
     EXPECT_NEAR(path[i].x, 500, kNear);
     EXPECT_NEAR(path[i].y, i % 2 == 0 ? 390 : 155, 0.1) << "point " << i;
@@ -473,7 +684,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(LaserOfEachProgram);
 class Laser : public TProgramTest {};
 
 TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(500, 600);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;
@@ -485,7 +696,7 @@ TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
 }
 
 TEST_F(Laser, ProtoBBouncesOffThePlankUpToTheRight) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(600, 450);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;

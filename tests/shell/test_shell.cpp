@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
@@ -38,7 +42,7 @@ TEST(Captions, AreThePrograms) {
 }
 
 TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_EQ(App->FScene, App->FGame.get());
   EXPECT_FALSE(App->FInTransition);
   engine.Draw();
@@ -50,7 +54,7 @@ TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
 }
 
 TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Press(K_ESCAPE);
   engine.Tick();
@@ -63,17 +67,45 @@ TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
   EXPECT_EQ(BodyCount(), bodies) << "a click is seen by one tick only";
 }
 
-TEST_P(TEachProgram, ExitDestroysTheGameSceneOnce) {
-  Start();
+TEST_P(TEachProgram, ExitDestroysTheGameScene) {
+  ASSERT_TRUE(Start());
   engine.Exit();
   EXPECT_EQ(App->FGame, nullptr);
   EXPECT_EQ(App->FScene, nullptr);
-  engine.Exit();  // a second exit event finds nothing left to destroy
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
 
-TEST(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
+// Takes DISPLAY and WAYLAND_DISPLAY away for its lifetime and puts them
+// back after. Where a display is set, the engine-load failure shows a
+// modal message box, and a test run from a desktop would wait for a click.
+class TNoDisplay {
+ public:
+  TNoDisplay() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (const char *value = std::getenv(kNames[i])) FSaved[i] = value;
+      unsetenv(kNames[i]);
+    }
+  }
+  ~TNoDisplay() {
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      if (FSaved[i]) setenv(kNames[i], FSaved[i]->c_str(), 1);
+    }
+  }
+  TNoDisplay(const TNoDisplay &) = delete;
+  TNoDisplay &operator=(const TNoDisplay &) = delete;
+
+ private:
+  static constexpr const char *kNames[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+  std::optional<std::string> FSaved[std::size(kNames)];
+};
+
+// The engine binding and what follows when it fails.
+class Binding : public ::testing::Test {
+  TNoDisplay FNoDisplay;
+};
+
+TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
   TTestEngine &engine = TTestEngine::Install();
   App.reset();
   testing::internal::CaptureStderr();
@@ -88,7 +120,7 @@ TEST(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
   EXPECT_EQ(stderrText, "Error while loading ZenGL\n  no engine here\n");
 }
 
-TEST(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
+TEST_F(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
   TTestEngine::Install();
   const TEngineApi before = Engine;
   std::string error;
@@ -97,7 +129,7 @@ TEST(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
   EXPECT_EQ(Engine.pr2d_Rect, before.pr2d_Rect);
 }
 
-TEST(Binding, LibraryLackingAnOperationIsRefusedByName) {
+TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   TTestEngine::Install();
   const TEngineApi before = Engine;
   std::string error;
@@ -106,7 +138,7 @@ TEST(Binding, LibraryLackingAnOperationIsRefusedByName) {
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
 }
 
-TEST(Binding, LooksBesideTheExecutable) {
+TEST_F(Binding, LooksBesideTheExecutable) {
   const std::string path = EngineLibraryBesideExecutable();
   EXPECT_THAT(path, ::testing::EndsWith("/libZenGL.so"));
   EXPECT_EQ(path.substr(0, path.rfind('/')), TARVO_TEST_BINARY_DIR);

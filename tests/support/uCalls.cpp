@@ -80,7 +80,8 @@ bool Near(const std::string &expected, const std::string &actual, double toleran
     double x = 0;
     double y = 0;
     if (Number(a[i], x) && Number(b[i], y)) {
-      if (std::fabs(x - y) > tolerance) return false;
+      // Written so that a NaN or an infinity on either side is a mismatch.
+      if (!(std::fabs(x - y) <= tolerance)) return false;
     } else if (a[i] != b[i]) {
       return false;
     }

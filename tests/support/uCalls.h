@@ -56,7 +56,8 @@ using TCalls = std::vector<std::string>;
 ::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual);
 
 // As SameCalls, but numbers may differ by up to `tolerance`: for positions
-// that come out of the simulation or of trigonometry.
+// that come out of the simulation or of trigonometry. A NaN or an infinity
+// matches nothing, not even itself.
 ::testing::AssertionResult NearCalls(const TCalls &expected, const TCalls &actual,
                                      double tolerance);
 

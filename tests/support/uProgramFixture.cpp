@@ -9,14 +9,21 @@ TProgramTest::~TProgramTest() {
   if (FSavedCout != nullptr) std::cout.rdbuf(FSavedCout);
 }
 
-void TProgramTest::Start(const TVariant &variant, uint32_t seed) {
-  // A test may start several programs; the stream to give back is the first.
-  if (FSavedCout == nullptr) FSavedCout = std::cout.rdbuf(FConsole.rdbuf());
-  EXPECT_EQ(RunProgram(variant, &TTestEngine::Bind), 0);
+::testing::AssertionResult TProgramTest::Start(const TVariant &variant, uint32_t seed) {
+  if (!engine.FTimers.empty()) {
+    return ::testing::AssertionFailure()
+           << "a program already runs on this test's engine; starting " << variant.Name
+           << " too would run every tick twice";
+  }
+  FSavedCout = std::cout.rdbuf(FConsole.rdbuf());
+  if (const int status = RunProgram(variant, &TTestEngine::Bind); status != 0) {
+    return ::testing::AssertionFailure() << variant.Name << " ended with status " << status;
+  }
   Randomize(seed);
   engine.Load();
   engine.ClearCalls();
   TakeConsole();
+  return ::testing::AssertionSuccess();
 }
 
 std::string TProgramTest::TakeConsole() {

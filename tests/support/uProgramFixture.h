@@ -17,8 +17,11 @@ class TProgramTest : public ::testing::Test {
 
   // Runs the program up to its first frame: the engine's load event has
   // built the level; the calls made so far are cleared. Standard output is
-  // captured from here on (see Console()).
-  void Start(const TVariant &variant, uint32_t seed = 1);
+  // captured from here on (see TakeConsole()). One program per test: a
+  // second one would register its timer beside the first one's, and every
+  // tick would run twice. Use it as ASSERT_TRUE(Start(...)): nothing after
+  // a failed start is worth running.
+  [[nodiscard]] ::testing::AssertionResult Start(const TVariant &variant, uint32_t seed = 1);
 
   TGame &Game() { return *App->FGame; }
   TWorld &World() { return *App->FGame->FMap->FWorld; }
@@ -36,12 +39,16 @@ class TProgramTest : public ::testing::Test {
 // A test run once per program.
 class TEachProgram : public TProgramTest, public ::testing::WithParamInterface<const TVariant *> {
  protected:
-  void Start(uint32_t seed = 1) { TProgramTest::Start(*GetParam(), seed); }
+  [[nodiscard]] ::testing::AssertionResult Start(uint32_t seed = 1) {
+    return TProgramTest::Start(*GetParam(), seed);
+  }
 };
 
 // Names parameterised tests after the program: `.../proto_a`.
 std::string ProgramName(const ::testing::TestParamInfo<const TVariant *> &info);
 
-#define INSTANTIATE_FOR_EACH_PROGRAM(Suite)                                               \
-  INSTANTIATE_TEST_SUITE_P(Programs, Suite, ::testing::Values(&ProtoA, &ProtoB, &ProtoC), \
-                           ProgramName)
+#define INSTANTIATE_FOR_EACH_PROGRAM(Suite) \
+  INSTANTIATE_FOR_PROGRAMS(Suite, &ProtoA, &ProtoB, &ProtoC)
+// A test run once for each of the programs named (&ProtoA, ...).
+#define INSTANTIATE_FOR_PROGRAMS(Suite, ...) \
+  INSTANTIATE_TEST_SUITE_P(Programs, Suite, ::testing::Values(__VA_ARGS__), ProgramName)

@@ -8,8 +8,6 @@
 // The opaque handles of this back-end: a name to show in recorded calls.
 struct EngineTexture {
   std::string Name;
-  uint16_t FrameWidth = 0;
-  uint16_t FrameHeight = 0;
 };
 struct EngineFont {
   std::string Name;
@@ -110,10 +108,6 @@ struct Ops {
   }
   static void tex_SetFrameSize(EngineTexture *texture, uint16_t w, uint16_t h) {
     Rec("tex_SetFrameSize", HandleName(texture), w, h);
-    if (texture != nullptr) {
-      texture->FrameWidth = w;
-      texture->FrameHeight = h;
-    }
   }
   static EngineFont *font_LoadFromFile(const char *path) {
     Rec("font_LoadFromFile", T(path));

@@ -1,0 +1,390 @@
+#include "tests/e2e/uEndToEnd.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+// Xlib last: its macros (None, Bool, Status) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+const fs::path kBin = TARVO_BIN_DIR;
+// Between two looks of a poll: short against every deadline, long enough
+// not to take a core from the program under test.
+constexpr milliseconds kPollPeriod{25};
+
+std::string &DisplayName() {
+  static std::string display;
+  return display;
+}
+
+// A failed request (a screenshot while the server goes away, say) must not
+// end the test binary, which is what Xlib's own handler does.
+int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
+struct TDisplayCloser {
+  void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using TDisplayPtr = std::unique_ptr<Display, TDisplayCloser>;
+
+TDisplayPtr Connect(const std::string &display) {
+  static const bool handlerSet = (XSetErrorHandler(&IgnoreXError), true);
+  (void)handlerSet;
+  return TDisplayPtr(XOpenDisplay(display.c_str()));
+}
+
+std::string Tail(const std::string &text, size_t lines) {
+  size_t at = text.size();
+  for (size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) {
+    at = text.rfind('\n', at - 1);
+  }
+  return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
+}
+
+int RunXdo(const std::string &args) {
+  const std::string command =
+      "DISPLAY=" + TXvfb::Display() + " xdotool " + args + " >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- server
+
+const std::string &TXvfb::Display() { return DisplayName(); }
+
+void TXvfb::SetUp() {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  FPid = fork();
+  if (FPid == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  // Xvfb writes the number and then, separately, a newline; closing the
+  // pipe before the newline is read would make that write fail and the
+  // server end.
+  std::string number;
+  for (char c = 0; c != '\n';) {
+    pollfd ready{fds[0], POLLIN, 0};
+    ASSERT_GT(poll(&ready, 1, static_cast<int>(kStartLimit.count())), 0) << "Xvfb did not start";
+    ASSERT_EQ(read(fds[0], &c, 1), 1) << "Xvfb ended at start";
+    number += c;
+  }
+  close(fds[0]);
+  std::string display(1, ':');
+  display += std::to_string(std::atoi(number.c_str()));
+  DisplayName() = std::move(display);
+  ASSERT_TRUE(WaitForServer(Display(), kStartLimit));
+}
+
+void TXvfb::TearDown() {
+  if (FPid > 0) {
+    kill(FPid, SIGTERM);
+    waitpid(FPid, nullptr, 0);
+  }
+}
+
+::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit) {
+  const auto deadline = TClock::now() + limit;
+  do {
+    if (Connect(display)) return ::testing::AssertionSuccess();
+    std::this_thread::sleep_for(kPollPeriod);
+  } while (TClock::now() < deadline);
+  return ::testing::AssertionFailure()
+         << "the X server " << display << " accepted no connection in " << limit.count() << " ms";
+}
+
+// ---------------------------------------------------------------- program
+
+TProgram::TProgram(const fs::path &executable, const fs::path &folder,
+                   std::vector<std::string> env) {
+  int out[2];
+  int err[2];
+  if (pipe(out) != 0) return;
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return;
+  }
+  FPid = fork();
+  if (FPid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char *> envp;
+    for (std::string &entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string path = executable.string();
+    execle(path.c_str(), path.c_str(), static_cast<char *>(nullptr), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  FOut = out[0];
+  FErr = err[0];
+  fcntl(FOut, F_SETFL, O_NONBLOCK);
+  fcntl(FErr, F_SETFL, O_NONBLOCK);
+}
+
+TProgram::~TProgram() {
+  if (FPid > 0 && !FExited) {
+    kill(FPid, SIGKILL);
+    waitpid(FPid, nullptr, 0);
+  }
+  if (FOut >= 0) close(FOut);
+  if (FErr >= 0) close(FErr);
+}
+
+void TProgram::Drain() {
+  char buffer[4096];
+  for (auto [fd, text] : {std::pair{FOut, &FStdout}, std::pair{FErr, &FStderr}}) {
+    if (fd < 0) continue;
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+const std::string &TProgram::Stdout() {
+  Drain();
+  return FStdout;
+}
+
+const std::string &TProgram::Stderr() {
+  Drain();
+  return FStderr;
+}
+
+bool TProgram::Running() { return Wait(0ms) < 0; }
+
+int TProgram::Wait(milliseconds limit) {
+  const auto deadline = TClock::now() + limit;
+  while (!FExited && FPid > 0) {
+    Drain();
+    int status = 0;
+    if (waitpid(FPid, &status, WNOHANG) == FPid) {
+      FExited = true;
+      FStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (TClock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::min(kPollPeriod, limit));
+  }
+  // The pipes may still hold what the program wrote just before it ended.
+  Drain();
+  return FStatus;
+}
+
+void TProgram::Signal(int signal) {
+  if (FPid > 0 && !FExited) kill(FPid, signal);
+}
+
+// ---------------------------------------------------------------- screen
+
+bool TScreen::Capture(const std::string &display) {
+  const TDisplayPtr connection = Connect(display);
+  if (!connection) return false;
+  Display *x = connection.get();
+  const Window root = DefaultRootWindow(x);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x, root, &attributes) == 0) return false;
+  XImage *image = XGetImage(x, root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const bool rgb =
+      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+  if (rgb) {
+    FWidth = image->width;
+    FHeight = image->height;
+    FPixels.resize(static_cast<size_t>(FWidth) * FHeight);
+    for (int y = 0; y < FHeight; ++y) {
+      for (int x = 0; x < FWidth; ++x) {
+        FPixels[static_cast<size_t>(y) * FWidth + x] =
+            static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+      }
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
+}
+
+double TScreen::Brightness(int x, int y, int w, int h) const {
+  double sum = 0;
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) {
+      const uint32_t p = Pixel(column, row);
+      sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
+    }
+  }
+  return sum / (w * h);
+}
+
+bool TScreen::Save(const fs::path &file) const {
+  if (FPixels.empty()) return false;
+  SDL_Surface *surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(FPixels.data()), FWidth, FHeight,
+                                         32, FWidth * 4, SDL_PIXELFORMAT_RGB888);
+  if (surface == nullptr) return false;
+  const bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return saved;
+}
+
+// ---------------------------------------------------------------- environment
+
+std::vector<std::string> BareEnv() {
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+  if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+  // Leak checking is off in the programs: the display libraries (Mesa,
+  // D-Bus) keep allocations that leave with them when they are unloaded,
+  // beyond what a suppression can name. The game's own leaks are checked
+  // by the unit suite.
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char *value = std::getenv(name)) {
+      env.push_back(std::string(name) + "=" + value +
+                    (std::string(name) == "ASAN_OPTIONS" ? ":detect_leaks=0" : ""));
+    }
+  }
+  return env;
+}
+
+std::vector<std::string> DisplayEnv() {
+  std::vector<std::string> env = BareEnv();
+  env.push_back("DISPLAY=" + TXvfb::Display());
+  return env;
+}
+
+// ---------------------------------------------------------------- the test
+
+void TEndToEndTest::SetUp() {
+  const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char &c : name) {
+    if (c == '/') c = '_';
+  }
+  FDir = fs::temp_directory_path() / ("tarvo-e2e-" + std::to_string(getpid()) + "-" + name);
+  fs::remove_all(FDir);
+  fs::create_directories(FDir);
+}
+
+void TEndToEndTest::TearDown() {
+  FProgram.reset();
+  if (HasFailure()) {
+    std::cerr << "kept for a look: " << FDir.string() << "\n";
+  } else {
+    fs::remove_all(FDir);
+  }
+}
+
+fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
+  fs::copy_file(kBin / program, FDir / program, fs::copy_options::overwrite_existing);
+  if (withEngine) {
+    fs::copy_file(kBin / "libZenGL.so", FDir / "libZenGL.so", fs::copy_options::overwrite_existing);
+    fs::copy(kBin / "Data", FDir / "Data",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  return FDir / program;
+}
+
+::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
+                                                 const std::string &window) {
+  const fs::path executable = Install(program, true);
+  if (auto ready = WaitForServer(TXvfb::Display(), kStartLimit); !ready) return ready;
+  FProgram = std::make_unique<TProgram>(executable, FDir, DisplayEnv());
+  const auto deadline = TClock::now() + kStartLimit;
+  do {
+    if (RunXdo("search --onlyvisible --name '" + window + "'") == 0) {
+      return ::testing::AssertionSuccess();
+    }
+    if (const int status = FProgram->Wait(kPollPeriod); status >= 0) {
+      return ::testing::AssertionFailure()
+             << program << " ended with status " << status << " before its window showed:\n"
+             << FProgram->Stderr();
+    }
+  } while (TClock::now() < deadline);
+  return ::testing::AssertionFailure()
+         << "no window named " << window << " on " << TXvfb::Display() << " within "
+         << kStartLimit.count() << " ms; " << program << " wrote:\n"
+         << FProgram->Stderr();
+}
+
+::testing::AssertionResult TEndToEndTest::WaitForScreen(const std::string &what,
+                                                        const TScreenCheck &check,
+                                                        milliseconds limit) {
+  const auto deadline = TClock::now() + limit;
+  TScreen last;
+  do {
+    TScreen screen;
+    if (screen.Capture(TXvfb::Display())) {
+      if (check(screen)) return ::testing::AssertionSuccess();
+      last = std::move(screen);
+    }
+    if (FProgram && !FProgram->Running()) break;
+    std::this_thread::sleep_for(kPollPeriod);
+  } while (TClock::now() < deadline);
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "the screen did not show " << what << " within " << limit.count() << " ms";
+  const fs::path file = FDir / ("failed-" + std::to_string(++FShots) + ".png");
+  if (last.Save(file)) {
+    failure << "; the last screenshot is " << file.string();
+  } else {
+    failure << "; no screenshot could be taken";
+  }
+  if (FProgram && !FProgram->Running()) {
+    failure << "; the program ended with status " << FProgram->Wait(0ms) << ":\n"
+            << FProgram->Stderr();
+  }
+  return failure;
+}
+
+::testing::AssertionResult TEndToEndTest::WaitForOutput(const std::string &what,
+                                                        const TOutputCheck &check,
+                                                        milliseconds limit) {
+  const auto deadline = TClock::now() + limit;
+  do {
+    if (check(FProgram->Stdout())) return ::testing::AssertionSuccess();
+    if (!FProgram->Running()) {
+      // Whatever it wrote before it ended is in now.
+      if (check(FProgram->Stdout())) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure()
+             << "the program ended with status " << FProgram->Wait(0ms) << " before writing "
+             << what << "; its last lines:\n"
+             << Tail(FProgram->Stdout(), 10) << "its errors:\n"
+             << FProgram->Stderr();
+    }
+    std::this_thread::sleep_for(kPollPeriod);
+  } while (TClock::now() < deadline);
+  return ::testing::AssertionFailure() << "no " << what << " on standard output within "
+                                       << limit.count() << " ms; the last lines:\n"
+                                       << Tail(FProgram->Stdout(), 10);
+}
+
+::testing::AssertionResult TEndToEndTest::Xdo(const std::string &args) {
+  const int status = RunXdo(args);
+  if (status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "xdotool " << args << " failed with status " << status;
+}
+
+int TEndToEndTest::End(milliseconds limit) {
+  FProgram->Signal(SIGTERM);
+  return FProgram->Wait(limit);
+}

@@ -1,0 +1,141 @@
+// End-to-end support: the built programs, started as a player starts them
+// (a folder holding the program, libZenGL.so and Data), on a private Xvfb
+// server, driven with xdotool and looked at through screenshots.
+//
+// Nothing here sleeps for a fixed time: every wait polls for what the test
+// needs (the server accepting connections, the window, a screen showing
+// something, a line on standard output) up to a deadline, so a slow machine
+// only makes a test slower, never wrong.
+//
+//   ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+//   ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+//   ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
+//   ASSERT_TRUE(WaitForScreen("a box on the floor", BoxAt(160, 452)));
+//   EXPECT_EQ(End(), 0);
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// How long a program may take to show its window and first frame, and an
+// input to show its effect. Generous: the sanitized build on two busy cores
+// is many times slower than a release build on an idle machine.
+constexpr milliseconds kStartLimit{60000};
+constexpr milliseconds kEffectLimit{20000};
+
+// The private X server, started once for the test binary with -noreset (a
+// server that resets when its last client leaves refuses the clients that
+// connect meanwhile). Register it with ::testing::AddGlobalTestEnvironment.
+class TXvfb : public ::testing::Environment {
+ public:
+  static const std::string &Display();
+  void SetUp() override;
+  void TearDown() override;
+
+ private:
+  pid_t FPid = -1;
+};
+
+// Polls until the X server on `display` completes a connection.
+::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit);
+
+// A child process with its standard output and error read through pipes.
+class TProgram {
+ public:
+  TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env);
+  ~TProgram();
+  TProgram(const TProgram &) = delete;
+  TProgram &operator=(const TProgram &) = delete;
+
+  // Everything the program wrote so far.
+  const std::string &Stdout();
+  const std::string &Stderr();
+  // Waits for the program's end, up to `limit`: its exit status (128 plus
+  // the signal when a signal ended it), or -1 while it still runs.
+  int Wait(milliseconds limit);
+  bool Running();
+  void Signal(int signal);
+
+ private:
+  void Drain();
+
+  pid_t FPid = -1;
+  int FOut = -1;
+  int FErr = -1;
+  bool FExited = false;
+  int FStatus = -1;
+  std::string FStdout;
+  std::string FStderr;
+};
+
+// A screenshot of the whole test display, as 0xRRGGBB pixels.
+class TScreen {
+ public:
+  // Takes one; false when the server cannot be reached.
+  bool Capture(const std::string &display);
+  // Mean brightness (0 to 255) of a rectangle.
+  double Brightness(int x, int y, int w, int h) const;
+  uint32_t Pixel(int x, int y) const { return FPixels[static_cast<size_t>(y) * FWidth + x]; }
+  bool Save(const fs::path &file) const;
+
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<uint32_t> FPixels;
+};
+
+using TScreenCheck = std::function<bool(const TScreen &)>;
+using TOutputCheck = std::function<bool(const std::string &)>;
+
+// The environment of a program under test: a bare one (no DISPLAY), plus
+// the sanitizers' options when the suite runs sanitized.
+std::vector<std::string> BareEnv();
+// The bare environment with the private server as DISPLAY.
+std::vector<std::string> DisplayEnv();
+
+// A test with a scratch folder of its own (kept when the test fails, with
+// the last screenshot of a failed wait in it) and at most one program.
+class TEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Copies what a player would copy into the scratch folder: the program
+  // and, with `withEngine`, libZenGL.so and the Data folder.
+  fs::path Install(const std::string &program, bool withEngine);
+  // Installs the program with its engine and data, waits until the server
+  // accepts connections, starts the program and waits until its window,
+  // named `window` (a part of the caption will do), is mapped. The window
+  // may not show a frame yet: wait for the screen to show what is needed.
+  ::testing::AssertionResult Launch(const std::string &program, const std::string &window);
+  TProgram &Program() { return *FProgram; }
+
+  // Polls screenshots until `check` holds. On failure the last screenshot
+  // is saved in the scratch folder and named in the message.
+  ::testing::AssertionResult WaitForScreen(const std::string &what, const TScreenCheck &check,
+                                           milliseconds limit = kEffectLimit);
+  // Polls the program's standard output until `check` holds.
+  ::testing::AssertionResult WaitForOutput(const std::string &what, const TOutputCheck &check,
+                                           milliseconds limit = kEffectLimit);
+  // Runs xdotool with `args` on the test display.
+  ::testing::AssertionResult Xdo(const std::string &args);
+  // Ends the program with SIGTERM: its exit status, or -1 when it did not
+  // end within the limit.
+  int End(milliseconds limit = kEffectLimit);
+
+  fs::path FDir;
+
+ private:
+  std::unique_ptr<TProgram> FProgram;
+  int FShots = 0;
+};

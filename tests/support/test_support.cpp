@@ -1,0 +1,73 @@
+// The test support itself: a helper that cannot fail hides the faults of
+// every test built on it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/uProgramFixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(NearCalls, NumbersMayDifferUpToTheToleranceAndNothingElseMay) {
+  struct Case {
+    const char *expected;
+    const char *recorded;
+    bool same;
+  };
+  const Case cases[] = {
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", true},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)",
+       "pr2d_Line(1.0009, 2, 3, 3.9991, 0xFFFFFF, 255, 0)", true},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1.0011, 2, 3, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFE, 255, 0)", false},
+      // Not a number is never near one, nor near itself, and neither is an
+      // infinity: a position that came out so is a fault.
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(nan, 2, 3, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, -nan, 3, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(nan, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(nan, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(nan, 2, 3, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, inf, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Line(1, 2, inf, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, inf, 4, 0xFFFFFF, 255, 0)",
+       false},
+      {"pr2d_Rect(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", false},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", false},
+      {"pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255, 0)", "pr2d_Line(1, 2, 3, 4, 0xFFFFFF, 255)", false},
+      {R"(text_Draw(font_1, 10, 5, "1", 0))", R"(text_Draw(font_1, 10, 5, "1.0001", 0))", false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(static_cast<bool>(NearCalls({c.expected}, {c.recorded}, 1e-3)), c.same)
+        << c.expected << " against " << c.recorded;
+  }
+  EXPECT_FALSE(NearCalls({"batch2d_Begin()"}, {"batch2d_Begin()", "batch2d_End()"}, 1e-3));
+}
+
+TEST(NearCalls, ReportShowsBothListsAndMarksTheLinesThatDiffer) {
+  const ::testing::AssertionResult result =
+      NearCalls({"a(1)", "b(2)"}, {"a(1.0001)", "b(nan)", "c()"}, 1e-3);
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.message(), HasSubstr("\n   a(1)     | a(1.0001)\n"));
+  EXPECT_THAT(result.message(), HasSubstr("\n!! b(2)     | b(nan)\n"));
+  EXPECT_THAT(result.message(), HasSubstr("\n!! -        | c()\n"));
+}
+
+class ProgramFixture : public TProgramTest {};
+
+TEST_F(ProgramFixture, RefusesASecondProgramInOneTest) {
+  ASSERT_TRUE(Start(ProtoA));
+  const ::testing::AssertionResult second = Start(ProtoB);
+  EXPECT_FALSE(second);
+  EXPECT_THAT(second.message(), HasSubstr("already runs"));
+  ASSERT_EQ(engine.FTimers.size(), 1u) << "the refused program registered nothing";
+  engine.ClickAt(300, 200, M_BLEFT);
+  engine.Tick();
+  EXPECT_EQ(BodyCount(), 8u + 1) << "proto_a still runs, alone";
+}
+
+}  // namespace
