@@ -130,7 +130,7 @@ class SkyOfEachProgram : public TEachProgram {
 };
 
 TEST_P(SkyOfEachProgram, GameSceneHasFiftyCloudsFromTheProgramsGenerator) {
-  Start(/*seed=*/42);
+  ASSERT_TRUE(Start(/*seed=*/42));
   const TSky &sky = *Game().FSky;
   ASSERT_EQ(sky.FClouds.size(), 50u);
   Randomize(42);
@@ -142,7 +142,7 @@ TEST_P(SkyOfEachProgram, GameSceneHasFiftyCloudsFromTheProgramsGenerator) {
 }
 
 TEST_P(SkyOfEachProgram, OnlyProtoCAdvancesTheClouds) {
-  Start();
+  ASSERT_TRUE(Start());
   std::vector<float> before;
   for (const auto &cloud : Game().FSky->FClouds) before.push_back(cloud->FX);
   engine.Tick(100);

@@ -43,7 +43,7 @@ class ResultPages : public TEachProgram {
 };
 
 TEST_P(ResultPages, StepOnAHiddenPageReturnsTrueAndChangesNothing) {
-  Start();
+  ASSERT_TRUE(Start());
   for (TGamePage *page : {static_cast<TGamePage *>(Game().FWinPage.get()),
                           static_cast<TGamePage *>(Game().FLosePage.get())}) {
     page->FSlideY = -77;  // a hidden page keeps whatever offsets it had
@@ -57,7 +57,7 @@ TEST_P(ResultPages, StepOnAHiddenPageReturnsTrueAndChangesNothing) {
 }
 
 TEST_P(ResultPages, ShownPageSlidesInFromAboveAndRestsAfter58Steps) {
-  Start();
+  ASSERT_TRUE(Start());
   TWinPage &page = *Game().FWinPage;
   const std::vector<int32_t> expected = SlideSequence();
   ASSERT_EQ(expected.size(), 59u);
@@ -82,7 +82,7 @@ TEST_P(ResultPages, ShownPageSlidesInFromAboveAndRestsAfter58Steps) {
 }
 
 TEST_P(ResultPages, EachPageAtRestDrawsBoxButtonAndTextInPlace) {
-  Start();
+  ASSERT_TRUE(Start());
   struct Case {
     TGamePage *page;
     uint32_t color;
@@ -113,7 +113,7 @@ TEST_P(ResultPages, EachPageAtRestDrawsBoxButtonAndTextInPlace) {
 }
 
 TEST_P(ResultPages, PageShownAgainAtRestJumpsBackAndSlidesAgain) {
-  Start();
+  ASSERT_TRUE(Start());
   TWinPage &page = *Game().FWinPage;
   ShowAndRest(page);
   ASSERT_EQ(page.FY, 102);
@@ -130,7 +130,7 @@ TEST_P(ResultPages, ClickOnOkDuringTheSlideCountsWhereTheButtonIsAtThatTick) {
   // slide[21] = 381; y 405 is inside its hit rectangle then, but below it
   // at tick 20 (centre 366).
   ASSERT_EQ(102 + 448 + slide[21], 381);
-  Start();
+  ASSERT_TRUE(Start());
   TWinPage &page = *Game().FWinPage;
   page.Show();
   engine.MoveMouse(900, 700);
@@ -144,7 +144,7 @@ TEST_P(ResultPages, ClickOnOkDuringTheSlideCountsWhereTheButtonIsAtThatTick) {
 }
 
 TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
-  Start();
+  ASSERT_TRUE(Start());
   const size_t base = BaseCount(*GetParam());
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
@@ -164,7 +164,7 @@ TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
 }
 
 TEST_P(ResultPages, ShownPageTakesThePlayfieldsClicksWhileTheWorldGoesOn) {
-  Start();
+  ASSERT_TRUE(Start());
   const size_t base = BaseCount(*GetParam());
   engine.MoveMouse(1000, 700);
   World().AddBox(true, 700, 100, 50, 50, 0);
@@ -183,7 +183,7 @@ TEST_P(ResultPages, ShownPageTakesThePlayfieldsClicksWhileTheWorldGoesOn) {
 }
 
 TEST_P(ResultPages, AfterResetNeitherPageIsDrawnAndTheFirstTickTakesClicks) {
-  Start();
+  ASSERT_TRUE(Start());
   Game().FWinPage->Show();
   Game().FLosePage->Show();
   Game().Reset();
@@ -197,7 +197,7 @@ TEST_P(ResultPages, AfterResetNeitherPageIsDrawnAndTheFirstTickTakesClicks) {
 }
 
 TEST_P(ResultPages, WonFlagShowsTheWinPage) {
-  Start();
+  ASSERT_TRUE(Start());
   Game().FMap->FWon = true;
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
@@ -209,7 +209,7 @@ TEST_P(ResultPages, WonFlagShowsTheWinPage) {
 // Run sanitized, this is where a page that outlived its game, or a button
 // freed twice, would show.
 TEST_P(ResultPages, ShownPagesGoWithTheGameSceneAtExit) {
-  Start();
+  ASSERT_TRUE(Start());
   Game().FWinPage->Show();
   Game().FLosePage->Show();
   engine.Tick(10);
@@ -224,7 +224,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(ResultPages);
 class SceneOrder : public TEachProgram {};
 
 TEST_P(SceneOrder, DrawsTheMapThenTheLoseAndWinPagesThenTheCounter) {
-  Start();
+  ASSERT_TRUE(Start());
   Game().FWinPage->Show();
   Game().FLosePage->Show();
   engine.Draw();
@@ -245,7 +245,7 @@ TEST_P(SceneOrder, DrawsTheMapThenTheLoseAndWinPagesThenTheCounter) {
 }
 
 TEST_P(SceneOrder, TickReadsInputAfterTheWorldAndSkipsItUnderAShownPage) {
-  Start();
+  ASSERT_TRUE(Start());
   const bool protoC = GetParam() == &ProtoC;
   engine.MoveMouse(900, 700);
   engine.ClearCalls();
@@ -280,7 +280,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(SceneOrder);
 class ProtoCOverlays : public TProgramTest {};
 
 TEST_F(ProtoCOverlays, EscapeAndTheSkyGoOnUnderAShownPage) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   Game().FLosePage->Show();
   const float x = Game().FSky->FClouds[0]->FX;
   engine.Press(K_ESCAPE);

@@ -77,7 +77,7 @@ std::vector<std::string> MenuButtonDraws(int glowFirst = 0) {
 }
 
 TEST_P(MainMenuOfEachProgram, DrawsAsTheProgramWants) {
-  Start();
+  ASSERT_TRUE(Start());
   App->FMainMenu->Activate();
   engine.Draw();
   TCalls expected;
@@ -90,7 +90,7 @@ TEST_P(MainMenuOfEachProgram, DrawsAsTheProgramWants) {
 }
 
 TEST_P(MainMenuOfEachProgram, CaptionsAreWindows1251Bytes) {
-  Start();
+  ASSERT_TRUE(Start());
   const TPage &page = *static_cast<TMenu &>(*App->FMainMenu).FPage;
   ASSERT_EQ(page.FButtons.size(), 4u);
   EXPECT_EQ(page.FButtons[0]->FCaption, "\xCD\xEE\xE2\xE0\xFF \xE8\xE3\xF0\xE0");
@@ -100,7 +100,7 @@ TEST_P(MainMenuOfEachProgram, CaptionsAreWindows1251Bytes) {
 }
 
 TEST_P(MainMenuOfEachProgram, ProgramHasItsScenes) {
-  Start();
+  ASSERT_TRUE(Start());
   EXPECT_NE(App->FMainMenu, nullptr);
   EXPECT_NE(App->FGame, nullptr);
   const bool info = GetParam() != &ProtoA;
@@ -114,7 +114,7 @@ INSTANTIATE_FOR_EACH_PROGRAM(MainMenuOfEachProgram);
 class Menus : public MenuTest {};
 
 TEST_F(Menus, EscapeInProtoCsGameFadesToTheMenuAndLeavesTheLevelAlone) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
   ASSERT_EQ(BodyCount(), 7u);
@@ -133,7 +133,7 @@ TEST_F(Menus, EscapeInProtoCsGameFadesToTheMenuAndLeavesTheLevelAlone) {
 }
 
 TEST_F(Menus, ProtoCsMenuIsNotTickedDuringTheFade) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.Press(K_ESCAPE);
   engine.Tick();
   for (int tick = 1; tick <= kFade; ++tick) {
@@ -147,7 +147,7 @@ TEST_F(Menus, ProtoCsMenuIsNotTickedDuringTheFade) {
 }
 
 TEST_F(Menus, NewGameBuildsOneFreshLevelAtTheFadesMidpoint) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   const int32 freshBodies = World().FPhysics->GetBodyCount();
   const int32 freshJoints = World().FPhysics->GetJointCount();
   engine.MoveMouse(1000, 700);  // keeps the beam off the ropes
@@ -167,7 +167,7 @@ TEST_F(Menus, NewGameBuildsOneFreshLevelAtTheFadesMidpoint) {
 }
 
 TEST_F(Menus, ContinueReturnsToTheGameExactlyAsItWasLeft) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   engine.MoveMouse(1000, 700);
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick(20);  // the box is falling
@@ -188,7 +188,7 @@ TEST_F(Menus, ContinueReturnsToTheGameExactlyAsItWasLeft) {
 }
 
 TEST_F(Menus, AuthorOpensTheAuthorPageAndItsOkComesBack) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   ClickAt(kMenuX, kAuthorY);
   engine.Tick(kFade);
@@ -200,7 +200,7 @@ TEST_F(Menus, AuthorOpensTheAuthorPageAndItsOkComesBack) {
 }
 
 TEST_F(Menus, ExitEndsTheProgramWithoutAFade) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   ClickAt(kMenuX, kExitY);
   EXPECT_TRUE(engine.ExitRequested());
@@ -210,7 +210,7 @@ TEST_F(Menus, ExitEndsTheProgramWithoutAFade) {
 }
 
 TEST_F(Menus, GapBetweenButtonsAndTheSpriteAboveAHitRectangleReachNothing) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   for (int32_t y : {350, 290, 359, 400}) {
     ClickAt(kMenuX, y);
@@ -220,7 +220,7 @@ TEST_F(Menus, GapBetweenButtonsAndTheSpriteAboveAHitRectangleReachNothing) {
 }
 
 TEST_F(Menus, EscapeInTheMainMenuFadesBackIntoIt) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   engine.Press(K_ESCAPE);
   engine.Tick();
@@ -231,7 +231,7 @@ TEST_F(Menus, EscapeInTheMainMenuFadesBackIntoIt) {
 }
 
 TEST_F(Menus, EscapeInTheSameTickReplacesAClicksScene) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   engine.ClickAt(kMenuX, kAuthorY, M_BLEFT);
   engine.Press(K_ESCAPE);
@@ -242,7 +242,7 @@ TEST_F(Menus, EscapeInTheSameTickReplacesAClicksScene) {
 }
 
 TEST_F(Menus, ExitWithEscapeInTheSameTickStillEndsTheProgram) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   engine.ClickAt(kMenuX, kExitY, M_BLEFT);
   engine.Press(K_ESCAPE);
@@ -251,7 +251,7 @@ TEST_F(Menus, ExitWithEscapeInTheSameTickStillEndsTheProgram) {
 }
 
 TEST_F(Menus, ButtonClickedToLeaveIsStillLitWhenTheMenuComesBack) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   EscapeToTheMainMenu();
   engine.MoveMouse(kMenuX, kAuthorY);
   engine.Tick(40);
@@ -270,7 +270,7 @@ TEST_F(Menus, ButtonClickedToLeaveIsStillLitWhenTheMenuComesBack) {
 }
 
 TEST_F(Menus, ProtoBsButtonsActOnItsScenesToo) {
-  Start(ProtoB);
+  ASSERT_TRUE(Start(ProtoB));
   Show(MainMenu());
   ClickAt(kMenuX, kAuthorY);
   EXPECT_EQ(App->FNextScene, App->FMenuI.get());
@@ -280,7 +280,7 @@ TEST_F(Menus, ProtoBsButtonsActOnItsScenesToo) {
 class GameOnly : public TEachProgram {};
 
 TEST_P(GameOnly, NeverLeavesTheGameWhateverTheInput) {
-  Start();
+  ASSERT_TRUE(Start());
   engine.SetRecording(false);
   std::mt19937 rng(3);
   const uint8_t keys[] = {K_ESCAPE, K_ENTER, 0x39};
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, GameOnly, ::testing::Values(&ProtoA, &ProtoB)
 // ------------------------------------------------------------ information pages
 
 TEST_F(Menus, EveryInformationPageGoesBackToTheMainMenu) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   struct Case {
     const char *name;
     tScene *scene;
@@ -334,7 +334,7 @@ TEST_F(Menus, EveryInformationPageGoesBackToTheMainMenu) {
 const std::string kOk = "\xCE\xCA";
 
 TEST_F(Menus, AuthorPageDrawsItsBoxButtonAndFourCentredLines) {
-  Start(ProtoC);
+  ASSERT_TRUE(Start(ProtoC));
   Show(App->FMenuI.get());
   engine.Draw();
   EXPECT_CALLS(engine.Draws(), {
@@ -358,7 +358,7 @@ TEST_F(Menus, AuthorPageDrawsItsBoxButtonAndFourCentredLines) {
 class HowToPage : public TEachProgram {};
 
 TEST_P(HowToPage, ShowsThePictureOnlyInProtoC) {
-  Start();
+  ASSERT_TRUE(Start());
   App->FMenuHow->Activate();
   engine.Draw();
   TCalls expected = {
@@ -399,7 +399,7 @@ TEST(CreditLines, FitTheAuthorBoxWithTheShippedFont) {
 class NameEntry : public MenuTest {
  protected:
   void SetUp() override {
-    Start(ProtoC);
+    ASSERT_TRUE(Start(ProtoC));
     Show(App->FMenuPlayer.get());
   }
   TPagePlayer &Page() {
