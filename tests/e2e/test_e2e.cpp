@@ -35,7 +35,9 @@ TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
   ASSERT_TRUE(Launch("proto_b", "Tarvo"));
   ASSERT_TRUE(Xdo(kPointerAway));
   EXPECT_TRUE(WaitForScreen("the floor, and black below it", [](const TScreen &screen) {
-    return FloorDrawn(screen) && screen.Brightness(0, 600, 1024, 160) < 5;
+    if (!FloorDrawn(screen) || screen.Brightness(0, 600, 1024, 160) >= 5) return false;
+    KeepForDocs(screen, "proto_b.png");
+    return true;
   }));
   EXPECT_EQ(End(), 0) << Program().Stderr();
 }
@@ -52,8 +54,11 @@ TEST_F(EndToEnd, ProtoADropsABoxWhereClickedAndMiddleClickClearsIt) {
   ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
   // The game reads the pointer on the tick after the click: it stays until
   // the box is seen.
-  ASSERT_TRUE(WaitForScreen("the crate where it was dropped",
-                            [&](const TScreen &screen) { return box(screen) > 40; }));
+  ASSERT_TRUE(WaitForScreen("the crate where it was dropped", [&](const TScreen &screen) {
+    if (box(screen) <= 40) return false;
+    KeepForDocs(screen, "proto_a.png");
+    return true;
+  }));
   ASSERT_TRUE(Xdo(std::string(kPointerAway) + " click 2"));
   EXPECT_TRUE(WaitForScreen("the new level, without the box",
                             [&](const TScreen &screen) { return box(screen) < 5; }));
@@ -109,6 +114,125 @@ TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
   EXPECT_GE(bodies, 6u);
   EXPECT_LE(bodies, 38u);
   EXPECT_EQ(resets[0], ResetLines(static_cast<int>(bodies)));
+}
+
+// ------------------------------------------------------------ proto_c's menus
+
+// The counter box's number, as drawn: compared whole between screens.
+std::vector<uint32_t> Counter(const TScreen &screen) {
+  std::vector<uint32_t> pixels;
+  for (int y = 9; y < 43; ++y) {
+    for (int x = 480; x < 544; ++x) pixels.push_back(screen.Pixel(x, y));
+  }
+  return pixels;
+}
+
+// The main menu's buttons, centred on x 512, by their centre's y.
+constexpr int kNewGame = 320, kContinue = 380, kAuthor = 440, kExit = 500;
+
+// How much bluer than red a rectangle is, on average: the buttons' glow is
+// cyan, and nothing else on the menus is (grey, white, black).
+double Blueness(const TScreen &screen, int x, int y, int w, int h) {
+  double sum = 0;
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) {
+      const uint32_t pixel = screen.Pixel(column, row);
+      sum += static_cast<int>(pixel & 0xFF) - static_cast<int>(pixel >> 16);
+    }
+  }
+  return sum / (w * h);
+}
+
+// The band just above a 256 x 128 button's visible part, where its glow
+// shows while the pointer is over it, against the same band beside the
+// button: lit only once the scene's tick runs, which is what input needs
+// (a fade reads none).
+TScreenCheck Lit(int centreY) {
+  return [=](const TScreen &screen) {
+    const int y = centreY - 25;
+    return Blueness(screen, 440, y, 144, 4) > Blueness(screen, 330, y, 40, 4) + 20;
+  };
+}
+
+// The main menu: the logo over the buttons, and no playfield under them.
+bool MainMenuShown(const TScreen &screen) {
+  return screen.Brightness(350, 140, 320, 70) > 30 && !FloorDrawn(screen) &&
+         screen.Brightness(440, kNewGame - 10, 144, 20) > 15 &&
+         screen.Brightness(440, kExit - 10, 144, 20) > 15;
+}
+
+// The author page: a grey box, x 272..752, y 256..536, over black.
+bool AuthorPageShown(const TScreen &screen) {
+  const double box = screen.Brightness(280, 270, 100, 40);
+  return box > 100 && box < 180 && screen.Brightness(0, 600, 200, 100) < 5;
+}
+
+class ProtoCMenus : public TEndToEndTest {
+ protected:
+  // Moves the pointer onto a button, waits until its glow shows that the
+  // scene reads input, and clicks it.
+  ::testing::AssertionResult Press(const std::string &what, int centreY) {
+    if (auto moved = Xdo("mousemove 512 " + std::to_string(centreY)); !moved) return moved;
+    if (auto lit = WaitForScreen(what + " lit under the pointer",
+                                 [&](const TScreen &screen) {
+                                   if (!Lit(centreY)(screen)) return false;
+                                   if (!FKeepAs.empty()) KeepForDocs(screen, FKeepAs);
+                                   return true;
+                                 });
+        !lit) {
+      return lit;
+    }
+    FKeepAs.clear();
+    return Xdo("click 1");
+  }
+
+  // The name of the picture for the docs that the next Press keeps.
+  std::string FKeepAs;
+};
+
+TEST_F(ProtoCMenus, EscapeOpensTheMenuWhoseButtonsActAndContinueKeepsTheLevel) {
+  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Xdo(kPointerAway));
+  std::vector<uint32_t> six;
+  ASSERT_TRUE(WaitForScreen("the level", [&six](const TScreen &screen) {
+    six = Counter(screen);
+    return FloorDrawn(screen);
+  }));
+  ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
+  std::vector<uint32_t> seven;
+  ASSERT_TRUE(WaitForScreen("a count other than the fresh level's", [&](const TScreen &screen) {
+    seven = Counter(screen);
+    if (seven == six) return false;
+    KeepForDocs(screen, "proto_c.png");
+    return true;
+  }));
+  // The laser follows the pointer: the game's tick runs, and reads keys.
+  ASSERT_TRUE(Xdo(kPointerAway));
+  ASSERT_TRUE(Xdo("key Escape"));
+  ASSERT_TRUE(WaitForScreen("the main menu: logo and four buttons", MainMenuShown));
+
+  FKeepAs = "proto_c_menu.png";
+  ASSERT_TRUE(Press("\"Автор\"", kAuthor));
+  ASSERT_TRUE(WaitForScreen("the author page", AuthorPageShown));
+  FKeepAs = "proto_c_author.png";
+  ASSERT_TRUE(Press("its \"ОК\"", 496));
+  ASSERT_TRUE(WaitForScreen("the main menu again", MainMenuShown));
+
+  ASSERT_TRUE(Press("\"Продолжить\"", kContinue));
+  EXPECT_TRUE(WaitForScreen("the game with the count it had", [&seven](const TScreen &screen) {
+    return FloorDrawn(screen) && Counter(screen) == seven;
+  }));
+
+  ASSERT_TRUE(Xdo(kPointerAway));
+  // Escape is read by the game's tick only once the fade back has ended:
+  // keep pressing until the menu shows.
+  ASSERT_TRUE(WaitForScreen("the main menu once more", [this](const TScreen &screen) {
+    if (MainMenuShown(screen)) return true;
+    if (FloorDrawn(screen)) (void)Xdo("key Escape");
+    return false;
+  }));
+  ASSERT_TRUE(Press("\"Выход\"", kExit));
+  EXPECT_EQ(Program().Wait(kEffectLimit), 0) << Program().Stderr();
 }
 
 }  // namespace

@@ -249,6 +249,13 @@ bool TScreen::Save(const fs::path &file) const {
   return saved;
 }
 
+void KeepForDocs(const TScreen &screen, const std::string &name) {
+  const char *folder = std::getenv("TARVO_SCREENSHOTS");
+  if (folder == nullptr || folder[0] == '\0') return;
+  EXPECT_TRUE(screen.Save(fs::path(folder) / name))
+      << "could not save " << name << " in " << folder;
+}
+
 // ---------------------------------------------------------------- environment
 
 std::vector<std::string> BareEnv() {

@@ -94,6 +94,11 @@ class TScreen {
   std::vector<uint32_t> FPixels;
 };
 
+// Saves the screen as <name> in the folder named by TARVO_SCREENSHOTS, when
+// that is set (tools/screenshots.sh sets it): the README's pictures are
+// what the end-to-end tests see.
+void KeepForDocs(const TScreen &screen, const std::string &name);
+
 using TScreenCheck = std::function<bool(const TScreen &)>;
 using TOutputCheck = std::function<bool(const std::string &)>;
 
