@@ -380,7 +380,7 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
     }
     std::this_thread::sleep_for(kPollPeriod);
   } while (TClock::now() < deadline);
-  return ::testing::AssertionFailure() << "no " << what << " on standard output within "
+  return ::testing::AssertionFailure() << "standard output did not show " << what << " within "
                                        << limit.count() << " ms; the last lines:\n"
                                        << Tail(FProgram->Stdout(), 10);
 }

@@ -8,10 +8,18 @@
 // only makes a test slower, never wrong.
 //
 //   ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
-//   ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+//   ASSERT_TRUE(WaitForScreen("the floor", [](const TScreen &s) {
+//     return s.Brightness(100, 494, 800, 10) > 40;
+//   }));
 //   ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
-//   ASSERT_TRUE(WaitForScreen("a box on the floor", BoxAt(160, 452)));
+//   ASSERT_TRUE(WaitForScreen("a box on the floor", [](const TScreen &s) {
+//     return s.Brightness(160, 452, 30, 30) > 40;
+//   }));
 //   EXPECT_EQ(End(), 0);
+//
+// xdotool's `mousemove --sync` waits some 15 seconds when the pointer is
+// already where it is sent; it is not needed either: one xdotool call's
+// requests reach the server in order, and it syncs before it exits.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -130,27 +130,47 @@ TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
   EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2) << "fallen bodies still count";
 }
 
+// 20,000 ticks of random pointer moves, clicks and keys, with a frame every
+// fourth tick. Memory is sampled right after a reset at each quarter, so the
+// bodies the player added are gone and what is left is what the program
+// keeps: the high-water marks of Box2D's block allocator, of vectors and of
+// the captured console, which rise while the body count reaches new maxima
+// (mostly early) and never come back down. A steady leak instead grows every
+// quarter alike, so the second half grows twice what the second quarter did;
+// legitimate growth does not. The slack is four times below what a leak of
+// 200 bytes a frame adds in a quarter (1,250 frames, 250 KB).
 TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
   ASSERT_TRUE(Start(/*seed=*/2024));
   engine.SetRecording(false);
   std::mt19937 rng(7);
   const auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
   const uint8_t keys[] = {K_ESCAPE, K_ENTER, 0x39, 0x1E, 0x10};
-  size_t heapAtHalf = 0;
-  for (int tick = 1; tick <= 20000; ++tick) {
+  constexpr int kTicks = 20000;
+  constexpr int kQuarter = kTicks / 4;
+  std::vector<size_t> heap;  // at 1/4, 1/2, 3/4 and the end
+  for (int tick = 1; tick <= kTicks; ++tick) {
     if (chance(30))
       engine.MoveMouse(static_cast<int32_t>(rng() % 1100) - 40,
                        static_cast<int32_t>(rng() % 850) - 40);
     if (chance(8)) engine.Click(static_cast<uint8_t>(rng() % 3));
     if (chance(3)) engine.Press(keys[rng() % 5]);
-    if (tick == 10000 || tick == 20000) engine.Click(M_BMIDDLE);
+    if (tick % kQuarter == 0) engine.Click(M_BMIDDLE);
     engine.Tick();
     if (tick % 4 == 0) engine.Draw();
     if (tick % 7 == 0) engine.Update(15);
-    if (tick == 10000) heapAtHalf = HeapInUse();
+    TakeConsole();  // proto_c's reset lines would pile up in the capture
+    if (tick % kQuarter == 0) {
+      ASSERT_EQ(BodyCount(), BaseCount(*GetParam())) << "tick " << tick;
+      heap.push_back(HeapInUse());
+    }
   }
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
-  EXPECT_LT(HeapInUse(), heapAtHalf + 512 * 1024);
+  const auto growth = [&heap](size_t from, size_t to) {
+    return static_cast<long long>(heap[to]) - static_cast<long long>(heap[from]);
+  };
+  constexpr long long kSlack = 64 * 1024;
+  EXPECT_LE(growth(1, 3), growth(0, 1) + kSlack)
+      << "bytes in use at each quarter: " << heap[0] << ", " << heap[1] << ", " << heap[2] << ", "
+      << heap[3];
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(PlayScreen);
