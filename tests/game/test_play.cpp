@@ -130,40 +130,95 @@ TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
   EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2) << "fallen bodies still count";
 }
 
-// 20,000 ticks of random pointer moves, clicks and keys, with a frame every
-// fourth tick. Memory is sampled right after a reset at each quarter, so the
-// bodies the player added are gone and what is left is what the program
-// keeps: the high-water marks of Box2D's block allocator, of vectors and of
-// the captured console, which rise while the body count reaches new maxima
-// (mostly early) and never come back down. A steady leak instead grows every
-// quarter alike, so the second half grows twice what the second quarter did;
-// legitimate growth does not. The slack is four times below what a leak of
-// 200 bytes a frame adds in a quarter (1,250 frames, 250 KB).
+// 20,000 ticks of random input, with a frame every fourth tick, in
+// stretches of 1,000 ticks of two kinds. Building up: the player drops
+// boxes and balls, up to 300 in the world, and never clears the level.
+// Roaming: the pointer mostly lands on what can be clicked (the menus'
+// buttons, the back buttons, the result pages' OK), any button may be
+// clicked, the keys include Escape and Enter, and now and then a result
+// page is shown. proto_c's Escape opens its menus; its "Выход" ends the
+// program, and the soak starts it again.
+//
+// Memory is sampled right after a reset at each quarter, so the bodies the
+// player added are gone and what is left is what the program keeps: the
+// high-water marks of Box2D's block allocator, of vectors and of the
+// captured console, which rise while the body count reaches new maxima
+// (mostly early: every build-up stops at the same count) and never come
+// back down. A steady leak instead grows every quarter alike, so the second
+// half grows twice what the second quarter did; legitimate growth does not.
+// The slack is four times below what a leak of 200 bytes a frame adds in a
+// quarter (1,250 frames, 250 KB).
 TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
-  ASSERT_TRUE(Start(/*seed=*/2024));
+  const TVariant &program = *GetParam();
+  uint32_t seed = 2024;
+  ASSERT_TRUE(Start(seed));
   engine.SetRecording(false);
   std::mt19937 rng(7);
-  const auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  const auto chance = [&rng](int perMille) { return static_cast<int>(rng() % 1000) < perMille; };
   const uint8_t keys[] = {K_ESCAPE, K_ENTER, 0x39, 0x1E, 0x10};
+  // Main menu, author page's "ОК", how-to's "Меню", name entry's "ОК",
+  // result pages' "OK".
+  const int32_t buttonYs[] = {320, 380, 440, 500, 496, 640, 416, 550};
+  // Back in the game, whatever the last stretch left: a program that asked
+  // to end starts again, a fade runs out, the game scene is shown.
+  const auto settle = [&] {
+    if (engine.ExitRequested()) {
+      Stop();
+      EXPECT_TRUE(Start(++seed));
+      engine.SetRecording(false);
+    }
+    while (App->FInTransition) engine.Tick();
+    App->FGame->Activate();
+  };
   constexpr int kTicks = 20000;
   constexpr int kQuarter = kTicks / 4;
+  constexpr int kStretch = 1000;
+  constexpr size_t kMostBodies = 300;
   std::vector<size_t> heap;  // at 1/4, 1/2, 3/4 and the end
+  size_t mostBodies = 0;
+  int pagesShown = 0, menuTicks = 0, restarts = 0;
   for (int tick = 1; tick <= kTicks; ++tick) {
-    if (chance(30))
-      engine.MoveMouse(static_cast<int32_t>(rng() % 1100) - 40,
-                       static_cast<int32_t>(rng() % 850) - 40);
-    if (chance(8)) engine.Click(static_cast<uint8_t>(rng() % 3));
-    if (chance(3)) engine.Press(keys[rng() % 5]);
-    if (tick % kQuarter == 0) engine.Click(M_BMIDDLE);
+    const bool buildingUp = (tick - 1) / kStretch % 2 == 0;
+    if ((tick - 1) % kStretch == 0) settle();
+    if (buildingUp) {
+      if (BodyCount() < kMostBodies && chance(400)) {
+        engine.ClickAt(150 + static_cast<int32_t>(rng() % 700),
+                       50 + static_cast<int32_t>(rng() % 350), chance(500) ? M_BLEFT : M_BRIGHT);
+      }
+    } else {
+      if (chance(200)) {
+        engine.MoveMouse(502 + static_cast<int32_t>(rng() % 20), buttonYs[rng() % 8]);
+      } else if (chance(100)) {
+        engine.MoveMouse(static_cast<int32_t>(rng() % 1100) - 40,
+                         static_cast<int32_t>(rng() % 850) - 40);
+      }
+      if (chance(80)) engine.Click(static_cast<uint8_t>(rng() % 3));
+      if (chance(30)) engine.Press(keys[rng() % 5]);
+      if (chance(3)) Game().FMap->FWon = true;
+      if (chance(2)) Game().FLosePage->Show();
+    }
+    const bool shown = Game().FWinPage->FShown || Game().FLosePage->FShown;
     engine.Tick();
-    if (tick % 4 == 0) engine.Draw();
-    if (tick % 7 == 0) engine.Update(15);
+    if (engine.ExitRequested()) {  // "Выход": the loop ends, no frame follows
+      ++restarts;
+      settle();
+    } else {
+      Game().FMap->FWon = false;  // one tick's win: the page shows once
+      if (!shown && (Game().FWinPage->FShown || Game().FLosePage->FShown)) ++pagesShown;
+      if (App->FScene != App->FGame.get()) ++menuTicks;
+      if (tick % 4 == 0) engine.Draw();
+      if (tick % 7 == 0) engine.Update(15);
+    }
     TakeConsole();  // proto_c's reset lines would pile up in the capture
+    mostBodies = std::max(mostBodies, BodyCount());
     if (tick % kQuarter == 0) {
-      ASSERT_EQ(BodyCount(), BaseCount(*GetParam())) << "tick " << tick;
+      settle();
+      Game().Reset();
+      ASSERT_EQ(BodyCount(), BaseCount(program)) << "tick " << tick;
       heap.push_back(HeapInUse());
     }
   }
+  ASSERT_EQ(heap.size(), 4u);
   const auto growth = [&heap](size_t from, size_t to) {
     return static_cast<long long>(heap[to]) - static_cast<long long>(heap[from]);
   };
@@ -171,6 +226,15 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
   EXPECT_LE(growth(1, 3), growth(0, 1) + kSlack)
       << "bytes in use at each quarter: " << heap[0] << ", " << heap[1] << ", " << heap[2] << ", "
       << heap[3];
+  // The soak reached what it is for.
+  EXPECT_GE(mostBodies, kMostBodies);
+  EXPECT_GT(pagesShown, 0);
+  if (&program == &ProtoC) {
+    EXPECT_GT(menuTicks, 0);
+    EXPECT_GT(restarts, 0);
+  } else {
+    EXPECT_EQ(menuTicks, 0);
+  }
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(PlayScreen);

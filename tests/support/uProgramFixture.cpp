@@ -26,6 +26,14 @@ TProgramTest::~TProgramTest() {
   return ::testing::AssertionSuccess();
 }
 
+void TProgramTest::Stop() {
+  engine.Exit();
+  App.reset();
+  if (FSavedCout != nullptr) std::cout.rdbuf(FSavedCout);
+  FSavedCout = nullptr;
+  TTestEngine::Install();
+}
+
 std::string TProgramTest::TakeConsole() {
   std::string text = FConsole.str();
   FConsole.str({});

@@ -22,6 +22,10 @@ class TProgramTest : public ::testing::Test {
   // tick would run twice. Use it as ASSERT_TRUE(Start(...)): nothing after
   // a failed start is worth running.
   [[nodiscard]] ::testing::AssertionResult Start(const TVariant &variant, uint32_t seed = 1);
+  // Ends the running program as the engine's loop ends (its exit event,
+  // then the application object goes with the process) and gives the test
+  // a fresh engine, on which the next Start may run a program again.
+  void Stop();
 
   TGame &Game() { return *App->FGame; }
   TWorld &World() { return *App->FGame->FMap->FWorld; }

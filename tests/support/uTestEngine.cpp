@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 
 // The opaque handles of this back-end: a name to show in recorded calls.
@@ -18,14 +17,13 @@ namespace {
 TTestEngine &E() { return TTestEngine::Get(); }
 
 // Handles live as long as the test process: a resource global left over
-// from an earlier test must never point at freed memory.
-std::deque<EngineTexture> &Textures() {
-  static std::deque<EngineTexture> textures;
-  return textures;
-}
-std::deque<EngineFont> &Fonts() {
-  static std::deque<EngineFont> fonts;
-  return fonts;
+// from an earlier test must never point at freed memory. One handle per
+// file: a program started again (a soak does) loads the same handles, and
+// the test engine's own memory stays flat.
+template <class THandle>
+THandle *HandleFor(const std::string &path) {
+  static std::map<std::string, THandle> handles;
+  return &handles[path];
 }
 std::map<const void *, std::string> &Names() {
   static std::map<const void *, std::string> names;
@@ -101,10 +99,10 @@ struct Ops {
   static EngineTexture *tex_LoadFromFile(const char *path, uint32_t colorKey, uint32_t flags) {
     Rec("tex_LoadFromFile", T(path), Hex{colorKey}, Hex{flags});
     if (E().FMissing.count(path) != 0) return nullptr;
-    EngineTexture &texture = Textures().emplace_back();
-    texture.Name = Stem(path);
-    Names()[&texture] = texture.Name;
-    return &texture;
+    EngineTexture *texture = HandleFor<EngineTexture>(path);
+    texture->Name = Stem(path);
+    Names()[texture] = texture->Name;
+    return texture;
   }
   static void tex_SetFrameSize(EngineTexture *texture, uint16_t w, uint16_t h) {
     Rec("tex_SetFrameSize", HandleName(texture), w, h);
@@ -112,10 +110,10 @@ struct Ops {
   static EngineFont *font_LoadFromFile(const char *path) {
     Rec("font_LoadFromFile", T(path));
     if (E().FMissing.count(path) != 0) return nullptr;
-    EngineFont &font = Fonts().emplace_back();
-    font.Name = Stem(path);
-    Names()[&font] = font.Name;
-    return &font;
+    EngineFont *font = HandleFor<EngineFont>(path);
+    font->Name = Stem(path);
+    Names()[font] = font->Name;
+    return font;
   }
   static void pr2d_Rect(float x, float y, float w, float h, uint32_t color, uint8_t alpha,
                         uint32_t flags) {
