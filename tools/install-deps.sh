@@ -3,7 +3,9 @@
 #
 #   tools/install-deps.sh build   compilers, CMake, the libraries, the data tools
 #   tools/install-deps.sh run     build, plus Xvfb and a screenshot tool for machines without a display
-#   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool
+#   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool,
+#                                 and the Debian packaging tools the install tests use
+#   tools/install-deps.sh package build, plus the tools that make and check the .deb
 #
 # Safe to run again: it asks apt only for what dpkg does not list as installed.
 set -euo pipefail
@@ -17,14 +19,17 @@ run_packages=(xvfb xauth imagemagick)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xdotool libx11-dev
+  dpkg-dev desktop-file-utils
 )
+package_packages=(dpkg-dev desktop-file-utils lintian)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;
   run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+  package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
   *)
-    echo "usage: $0 build|run|test" >&2
+    echo "usage: $0 build|run|test|package" >&2
     exit 2
     ;;
 esac
