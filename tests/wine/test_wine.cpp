@@ -195,6 +195,8 @@ class TWineProgram {
     return true;
   }
 
+  void Signal(int signal) { kill(FPid, signal); }
+
   // The exit status, or -1 when the program still runs after `limit`.
   int Wait(std::chrono::milliseconds limit) {
     Eventually(
@@ -237,9 +239,10 @@ struct TShot {
     }
   }
   bool Valid() const { return !Pixels.empty(); }
-  // Mean brightness (0 to 255) of a rectangle in screen pixels.
+  // Mean brightness (0 to 255) of a rectangle in screen pixels; -1 when
+  // there is no screenshot or the rectangle leaves it.
   double Brightness(int x, int y, int w, int h) const {
-    if (!Valid()) return -1;
+    if (!Valid() || x < 0 || y < 0 || x + w > Width || y + h > Height) return -1;
     double sum = 0;
     for (int row = y; row < y + h; ++row) {
       for (int column = x; column < x + w; ++column) {
@@ -439,6 +442,17 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
   EXPECT_GE(n - 1, 6);
   EXPECT_LE(n - 1, 38);
   AskToClose("proto_c.exe");
+  EXPECT_EQ(program.Wait(20s), 0) << program.FStderr;
+}
+
+// Wine turns SIGINT into the console's Ctrl+C for a console program; left
+// to the system's default, Ctrl+C would end it at once with a status of
+// its own (0xC000013A).
+TEST_F(WineEndToEnd, ProtoCEndsItsLoopOnCtrlCAndEndsWithStatusZero) {
+  TWineProgram program(FDir, "proto_c.exe", true);
+  TWindow window;
+  ASSERT_TRUE(WaitForPlayScreen(program, "Tarvo", window));
+  program.Signal(SIGINT);
   EXPECT_EQ(program.Wait(20s), 0) << program.FStderr;
 }
 
