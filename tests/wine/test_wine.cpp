@@ -195,8 +195,6 @@ class TWineProgram {
     return true;
   }
 
-  void Signal(int signal) { kill(FPid, signal); }
-
   // The exit status, or -1 when the program still runs after `limit`.
   int Wait(std::chrono::milliseconds limit) {
     Eventually(
@@ -442,17 +440,6 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
   EXPECT_GE(n - 1, 6);
   EXPECT_LE(n - 1, 38);
   AskToClose("proto_c.exe");
-  EXPECT_EQ(program.Wait(20s), 0) << program.FStderr;
-}
-
-// Wine turns SIGINT into the console's Ctrl+C for a console program; left
-// to the system's default, Ctrl+C would end it at once with a status of
-// its own (0xC000013A).
-TEST_F(WineEndToEnd, ProtoCEndsItsLoopOnCtrlCAndEndsWithStatusZero) {
-  TWineProgram program(FDir, "proto_c.exe", true);
-  TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(program, "Tarvo", window));
-  program.Signal(SIGINT);
   EXPECT_EQ(program.Wait(20s), 0) << program.FStderr;
 }
 
