@@ -244,6 +244,8 @@ pack() {
   cp "$prefix"/bin/SDL2.dll "$prefix"/bin/SDL2_image.dll "$stage/"
   cp -r "$bin/Data" "$stage/Data"
   $triple-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
+  # The project's own licence, once the tree has one.
+  if [ -f "$root/LICENSE" ]; then licence Tarvo.txt "$root/LICENSE"; fi
   licence SDL2.txt "$(source_dir libsdl2)/LICENSE.txt"
   licence SDL2_image.txt "$(source_dir libsdl2-image)/LICENSE.txt"
   licence Box2D.txt "$(source_dir box2d)/LICENSE"
