@@ -1,6 +1,7 @@
 // The game's side of the engine library: one table of operations, bound by
-// name from libZenGL.so (or installed by a test engine), and the engine's
-// operations under their own names (`pr2d_Rect(...)`) calling through it.
+// name from the library file (libZenGL.so, ZenGL.dll; see uPlatform.h) or
+// installed by a test engine, and the engine's operations under their own
+// names (`pr2d_Rect(...)`) calling through it.
 #pragma once
 
 #include <string>
@@ -26,8 +27,8 @@ ZGL_OPERATIONS(ZGL_FORWARD)
 // `error` (when given) names the file or the first missing operation.
 bool BindEngine(const std::string &path, std::string *error = nullptr);
 
-// The engine library's path: libZenGL.so in the running executable's own
-// directory (not the working directory).
+// The engine library's path: its file (Platform::EngineLibraryName) in the
+// running executable's own directory (not the working directory).
 std::string EngineLibraryBesideExecutable();
 
 // Binds the library beside the executable; the program shell's default.

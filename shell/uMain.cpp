@@ -1,5 +1,6 @@
 #include "shell/uMain.h"
 
+#include "engine/uPlatform.h"
 #include "engine/uZenGL.h"
 #include "shell/uRandom.h"
 
@@ -26,7 +27,7 @@ void OnTimer() {
 }  // namespace
 
 int RunProgram(const TVariant &variant, TEngineBinder bind) {
-  Randomize(TickCountMs());
+  Randomize(Platform::TickCountMs());
   std::string error;
   if (!bind(&error)) {
     ReportEngineLoadFailure(error);

@@ -1,6 +1,5 @@
 #include "shell/uRandom.h"
 
-#include <ctime>
 #include <random>
 
 namespace {
@@ -17,11 +16,4 @@ void Randomize(uint32_t seed) { Generator().seed(seed); }
 int32_t Random(int32_t n) {
   if (n <= 0) return 0;
   return std::uniform_int_distribution<int32_t>(0, n - 1)(Generator());
-}
-
-uint32_t TickCountMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                               static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }

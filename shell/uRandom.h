@@ -1,5 +1,5 @@
-// The program's one pseudo-random generator. The shell seeds it from a
-// millisecond tick count at start, so every run differs; tests seed it
+// The program's one pseudo-random generator. The shell seeds it from the
+// system's millisecond tick count at start, so every run differs; tests seed it
 // themselves to replay a run.
 #pragma once
 
@@ -9,6 +9,3 @@ void Randomize(uint32_t seed);
 
 // A uniform integer from 0 to n - 1; 0 when n is not positive.
 int32_t Random(int32_t n);
-
-// Milliseconds since an arbitrary point (the system's boot), wrapping.
-uint32_t TickCountMs();

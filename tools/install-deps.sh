@@ -6,6 +6,8 @@
 #   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool,
 #                                 and the Debian packaging tools the install tests use
 #   tools/install-deps.sh package build, plus the tools that make and check the .deb
+#   tools/install-deps.sh windows build, plus the MinGW-w64 cross compilers, Wine, GoogleTest's
+#                                 sources and what the tests under Wine need (tools/build-windows.sh)
 #
 # Safe to run again: it asks apt only for what dpkg does not list as installed.
 set -euo pipefail
@@ -22,14 +24,24 @@ test_packages=(
   dpkg-dev desktop-file-utils
 )
 package_packages=(dpkg-dev desktop-file-utils lintian)
+# The posix thread model: with the win32 one std::mutex and std::thread do
+# not compile. Mesa's DRI drivers are only a Recommends of Wine's libraries,
+# but without them every accelerated renderer fails under Wine. dpkg-dev
+# unpacks the Debian source packages of SDL2, SDL2_image and Box2D.
+windows_packages=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+  wine wine64 libgl1-mesa-dri dpkg-dev googletest libgtest-dev libgmock-dev
+  xvfb xauth xdotool imagemagick
+)
 
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;
   run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
   package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
+  windows) wanted=("${build_packages[@]}" "${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 build|run|test|package" >&2
+    echo "usage: $0 build|run|test|package|windows" >&2
     exit 2
     ;;
 esac

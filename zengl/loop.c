@@ -2,13 +2,13 @@
  * before the window opens, events, timers, update and frames, the pacing
  * that keeps a vsync'd loop near 60 frames a second when the display does
  * not throttle, and the ways the loop ends (window closed, zgl_Exit,
- * SIGINT, SIGTERM). */
+ * the system's stop requests: see platform.h). */
 #include <math.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform.h"
 #include "timer_schedule.h"
 #include "zgl_internal.h"
 
@@ -58,8 +58,6 @@ static struct {
   uint64_t fps_second_start;
   uint32_t fps_frames, fps_last;
 } loop;
-
-static volatile sig_atomic_t signalled;
 
 /* ---- clock ---- */
 
@@ -190,7 +188,7 @@ static int DriverIndex(const char *name) {
 /* Makes the window and its renderer; returns NULL, or what could not be
  * made (SDL_GetError says why). Runs with stderr silenced. */
 static const char *MakeWindowAndRenderer(void) {
-  /* The loop reacts to SIGINT and SIGTERM itself (see zgl_Init). */
+  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const char *name = asked != NULL ? asked : kDefaultRenderDriver;
@@ -307,12 +305,7 @@ void zgl_poll_events(void) {
   }
 }
 
-static void OnSignal(int sig) {
-  (void)sig;
-  signalled = 1;
-}
-
-static bool Stopping(void) { return loop.stop || signalled; }
+static bool Stopping(void) { return loop.stop || zgl_platform_stop_requested(); }
 
 void zgl_Exit(void) { loop.stop = true; }
 
@@ -432,14 +425,7 @@ void zgl_Init(uint8_t fsaa, uint8_t stencil) {
   if (loop.running) {
     return;
   }
-  struct sigaction action, old_int, old_term;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  signalled = 0;
-  sigaction(SIGINT, &action, &old_int);
-  sigaction(SIGTERM, &action, &old_term);
-
+  zgl_platform_catch_stop_requests();
   if (!zgl_video_open()) {
     exit(1);
   }
@@ -457,6 +443,5 @@ void zgl_Init(uint8_t fsaa, uint8_t stencil) {
     timers.items[i]->started = false;
   }
   zgl_video_close();
-  sigaction(SIGINT, &old_int, NULL);
-  sigaction(SIGTERM, &old_term, NULL);
+  zgl_platform_release_stop_requests();
 }

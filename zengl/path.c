@@ -1,16 +1,12 @@
 /* File names as the programs give them: relative to the working directory,
- * with `\` read as `/`. Also reads whole files for the font decoder, words
- * the one stderr line of a failed load, and keeps the chatter of the
- * libraries below SDL off stderr where the interface promises one line. */
+ * with `\` read as `/` (which Windows reads as a separator too). Also reads
+ * whole files for the font decoder and words the one stderr line of a
+ * failed load. */
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#ifdef __unix__
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "zgl_internal.h"
 
@@ -83,33 +79,4 @@ void zgl_report_load_failure(const char *what, const char *path, const char *rea
   }
   fprintf(stderr, "%s\n", line);
   fflush(stderr);
-}
-
-int zgl_stderr_silence(void) {
-#ifdef __unix__
-  fflush(stderr);
-  int saved = dup(STDERR_FILENO);
-  int null_fd = open("/dev/null", O_WRONLY);
-  if (saved >= 0 && null_fd >= 0) {
-    dup2(null_fd, STDERR_FILENO);
-  }
-  if (null_fd >= 0) {
-    close(null_fd);
-  }
-  return saved;
-#else
-  return -1;
-#endif
-}
-
-void zgl_stderr_restore(int saved) {
-#ifdef __unix__
-  if (saved >= 0) {
-    fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-  }
-#else
-  (void)saved;
-#endif
 }

@@ -11,14 +11,16 @@
 #include <stdint.h>
 
 #include "engine/zgl_abi.h"
+#include "platform.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Every operation of the interface, declared from the one list the binding
- * uses, so that a definition with another signature does not compile. */
-#define ZGL_EXPORT __attribute__((visibility("default")))
+ * uses, so that a definition with another signature does not compile.
+ * ZGL_EXPORT, the system's mark of an exported function, comes from the
+ * build (TARVO_EXPORT in the top CMakeLists.txt). */
 #define ZGL_DECLARE_EXPORT(ret, name, params, args) ZGL_EXPORT ret name params;
 ZGL_OPERATIONS(ZGL_DECLARE_EXPORT)
 #undef ZGL_DECLARE_EXPORT
@@ -94,12 +96,7 @@ uint8_t *zgl_read_file(const char *normalized_path, size_t *size, char *err, siz
 /* The one line a failed load writes on stderr: what, which file, why. */
 void zgl_report_load_failure(const char *what, const char *path, const char *reason);
 
-/* Points stderr at /dev/null until zgl_stderr_restore gets the returned
- * value back. For calls into libraries that print their own lines (libpng
- * on a corrupt file, libwayland without a session): the library is
- * single-threaded, so nothing else loses output meanwhile. */
-int zgl_stderr_silence(void);
-void zgl_stderr_restore(int saved);
+/* zgl_stderr_silence and zgl_stderr_restore: see platform.h. */
 
 /* ---- texture.c ---- */
 

@@ -4,5 +4,5 @@
 
 #define mouse_ClearState absent_mouse_ClearState
 #define ZGL_STUB(ret, name, params, args) \
-  __attribute__((visibility("default"))) void name(void) {}
+  ZGL_EXPORT void name(void) {}
 ZGL_OPERATIONS(ZGL_STUB)

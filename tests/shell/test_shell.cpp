@@ -5,17 +5,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "engine/uCodePage.h"
+#include "engine/uPlatform.h"
 #include "engine/uZenGL.h"
 #include "tests/support/uProgramFixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
 TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
@@ -138,10 +141,14 @@ TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
 }
 
-TEST_F(Binding, LooksBesideTheExecutable) {
-  const std::string path = EngineLibraryBesideExecutable();
-  EXPECT_THAT(path, ::testing::EndsWith("/libZenGL.so"));
-  EXPECT_EQ(path.substr(0, path.rfind('/')), TARVO_TEST_BINARY_DIR);
+TEST_F(Binding, LooksBesideTheExecutableNotInTheWorkingDirectory) {
+  const fs::path cwd = fs::current_path();
+  fs::current_path(fs::temp_directory_path());
+  const fs::path path = EngineLibraryBesideExecutable();
+  fs::current_path(cwd);
+  EXPECT_EQ(path.filename(), Platform::EngineLibraryName);
+  EXPECT_TRUE(path.is_absolute()) << path;
+  EXPECT_TRUE(fs::equivalent(path.parent_path(), TARVO_TEST_BINARY_DIR)) << path;
 }
 
 TEST(CodePage, ConvertsUtf8ToWindows1251) {

@@ -1,6 +1,5 @@
 // Bytes of heap in use by the process: for tests that memory stays flat.
-// Under AddressSanitizer the sanitizer's allocator is asked, since it
-// replaces malloc; otherwise glibc's.
+// One implementation per system (uHeapGlibc.cpp, uHeapWin32.cpp).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
-#include "tests/support/uHeap.h"
-
+// Linux: glibc's count of the bytes in use, or, under AddressSanitizer,
+// the sanitizer's, since it replaces malloc.
 #include <malloc.h>
+
+#include "tests/support/uHeap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVO_ASAN 1

@@ -1,0 +1,40 @@
+// What the binding and the program shell need of the operating system: the
+// engine library's file and its exports, the executable's folder, the
+// message box of a failed binding and the tick count that seeds the random
+// generator. One implementation per system, chosen by the build:
+// uPlatformPosix.cpp (Linux) and uPlatformWin32.cpp (Windows). A system
+// without run-time loading can implement the library calls over a table of
+// the engine's operations linked into the program, under the same names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+// The engine library's file name on this system.
+extern const char *const EngineLibraryName;
+
+// An opened library; it stays loaded for the whole run once bound.
+using TLibrary = void *;
+// Any exported function, to be cast to its real type by the caller.
+using TProc = void (*)();
+
+// nullptr when the file cannot be opened; `error` then says why.
+TLibrary OpenLibrary(const std::string &path, std::string &error);
+// nullptr when the library has no export of that name.
+TProc FindProc(TLibrary library, const char *name);
+void CloseLibrary(TLibrary library);
+
+// The folder of the running executable (not the working directory),
+// ending in the system's separator; empty when the system cannot tell.
+std::string ExecutableDir();
+
+// A modal message box with an error icon and no owner window. Returns when
+// it is closed, or at once where no display is available.
+void ShowErrorBox(const char *title, const char *text);
+
+// Milliseconds since the system started, wrapping at 2^32.
+uint32_t TickCountMs();
+
+}  // namespace Platform

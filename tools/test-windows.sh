@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the Windows zip and its tests (tools/build-windows.sh --tests) and
+# runs them under Wine:
+#   1. tarvo_tests.exe, the game's suite on the test engine, without a display;
+#   2. the end-to-end tests: the zip unzipped into a fresh folder, its
+#      programs started from there with no WINEPATH, on a private Xvfb server.
+# Wine gets a private prefix made for this run (deleted at the end), without
+# the Mono and Gecko installers. Safe to run again.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+out=$root/build-win
+
+tools/build-windows.sh --tests
+
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-wine.XXXXXX")
+export WINEPREFIX=$run_dir/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+
+t0=$(date +%s)
+echo "== wine: making a private prefix"
+timeout 180 wineboot -i >"$run_dir/wineboot.log" 2>&1 || {
+  cat "$run_dir/wineboot.log" >&2
+  echo "== wine: wineboot failed or took over 180 s" >&2
+  exit 1
+}
+# Without a window manager Wine would stall about 2 s on every window it
+# destroys unless it manages the windows itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+timeout 60 wineserver -w
+echo "== wine: prefix ready in $(($(date +%s) - t0)) s"
+
+echo "== wine: tarvo_tests.exe"
+(cd "$out/win/tests" && wine tarvo_tests.exe)
+# Wine's server and desktop were started without a display: let them end,
+# so that the programs below get new ones on the tests' X server.
+timeout 60 wineserver -w
+
+echo "== wine: end-to-end tests of the unzipped programs"
+mkdir -p "$run_dir/unzipped"
+(cd "$run_dir/unzipped" && cmake -E tar xf "$out/tarvo-windows-x86_64.zip")
+TARVO_WIN_FOLDER=$run_dir/unzipped/tarvo TARVO_WIN_PROBE=$out/win/tests/errorbox_probe.exe \
+  "$out/host/tests/tarvo_wine_e2e"
+
+echo "== wine: all tests passed"
