@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/uCodePage.h"
+#include "engine/uPlatform.h"
 #include "engine/uZenGL.h"
 #include "tests/support/uProgramFixture.h"
 #include "ui/uMainMenu.h"
@@ -382,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, HowToPage, ::testing::Values(&ProtoB, &ProtoC
 TEST(CreditLines, FitTheAuthorBoxWithTheShippedFont) {
   TTestEngine::Install();
   std::string error;
-  ASSERT_TRUE(BindEngine(TARVO_BIN_DIR "/libZenGL.so", &error)) << error;
+  ASSERT_TRUE(BindEngine(std::string(TARVO_BIN_DIR "/") + Platform::EngineLibraryName, &error))
+      << error;
   EngineFont *font = font_LoadFromFile(TARVO_BIN_DIR "/Data/font_1.zfi");
   ASSERT_NE(font, nullptr);
   const float scales[] = {0.98f, 0.8f, 0.8f, 0.8f};
