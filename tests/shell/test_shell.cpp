@@ -79,6 +79,11 @@ TEST_P(TEachProgram, ExitDestroysTheGameScene) {
 
 INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
 
+#ifdef _WIN32
+// Windows shows the message box whatever the environment holds; the Windows
+// suite runs where no display can show it (tools/test-windows.sh).
+class TNoDisplay {};
+#else
 // Takes DISPLAY and WAYLAND_DISPLAY away for its lifetime and puts them
 // back after. Where a display is set, the engine-load failure shows a
 // modal message box, and a test run from a desktop would wait for a click.
@@ -102,6 +107,7 @@ class TNoDisplay {
   static constexpr const char *kNames[] = {"DISPLAY", "WAYLAND_DISPLAY"};
   std::optional<std::string> FSaved[std::size(kNames)];
 };
+#endif
 
 // The engine binding and what follows when it fails.
 class Binding : public ::testing::Test {
