@@ -122,6 +122,9 @@ TEST_F(Sky, OpacityFallsToJustBelowTenAndStays) {
   const float last = cloud.FAlpha;
   for (int step = 0; step < 1000; ++step) cloud.Update();
   EXPECT_EQ(cloud.FAlpha, last);
+  cloud.FAlpha = 10;  // exactly 10 is not above 10
+  cloud.Update();
+  EXPECT_EQ(cloud.FAlpha, 10);
 }
 
 class SkyOfEachProgram : public TEachProgram {
