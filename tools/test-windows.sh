@@ -39,9 +39,10 @@ timeout 60 wineserver -w
 echo "== wine: prefix ready in $(($(date +%s) - t0)) s"
 
 echo "== wine: tarvo_tests.exe"
-# One test binds the built ZenGL.dll from bin/, whose SDL DLLs sit beside
-# it, not beside the test: Wine looks for them on WINEPATH too.
-(cd "$out/win/tests" && WINEPATH="$out/win/bin" wine tarvo_tests.exe)
+# One test binds the built ZenGL.dll, which needs the SDL DLLs: they are in
+# the cross-built libraries' folder until the zip gathers them, and Wine
+# looks for them on WINEPATH too.
+(cd "$out/win/tests" && WINEPATH="$out/deps/prefix/bin" wine tarvo_tests.exe)
 # Wine's server and desktop were started without a display: let them end,
 # so that the programs below get new ones on the tests' X server.
 timeout 60 wineserver -w
