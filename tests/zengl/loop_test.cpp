@@ -4,6 +4,7 @@
 // on stdout, one line per event.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -311,9 +312,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct NoDisplayCase {
   const char *name;
-  const char *display;       // DISPLAY, or nullptr to unset it
+  const char *display;       // DISPLAY, kNoServer, or nullptr to unset it
   const char *video_driver;  // SDL_VIDEODRIVER, or nullptr to unset it
 };
+
+const char kNoServer[] = "a display no server answers";
+
+// Other engineers' and tests' X servers come and go on this machine: take
+// a display number that has neither a socket nor a lock file.
+std::string DisplayWithoutServer() {
+  for (int n = 77;; n++) {
+    std::string number = std::to_string(n);
+    if (access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0) {
+      return ":" + number;
+    }
+  }
+}
 
 void PrintTo(const NoDisplayCase &c, std::ostream *os) { *os << c.name; }
 
@@ -321,13 +336,15 @@ class NoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(NoDisplay, InitWritesOneLineAndExitsWithStatusOneCallingNoHandler) {
   static NoDisplayCase env;
+  static std::string display;
   env = GetParam();
+  display = env.display == kNoServer ? DisplayWithoutServer() : env.display ? env.display : "";
   ChildResult r = RunChild(
       [] {
         auto set = [](const char *name, const char *value) {
           value != nullptr ? setenv(name, value, 1) : unsetenv(name);
         };
-        set("DISPLAY", env.display);
+        set("DISPLAY", env.display != nullptr ? display.c_str() : nullptr);
         set("SDL_VIDEODRIVER", env.video_driver);
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("SDL_RENDER_DRIVER");
@@ -352,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplay,
     ::testing::Values(NoDisplayCase{"NoDisplayVariable", nullptr, nullptr},
                       NoDisplayCase{"NoDisplayVariableX11Asked", nullptr, "x11"},
-                      NoDisplayCase{"NoServerAtTheDisplay", ":77", nullptr},
+                      NoDisplayCase{"NoServerAtTheDisplay", kNoServer, nullptr},
                       NoDisplayCase{"UnknownVideoDriver", nullptr, "no-such-driver"}),
     [](const ::testing::TestParamInfo<NoDisplayCase> &info) { return info.param.name; });
 
