@@ -1,11 +1,13 @@
 /* 2D drawing on the current renderer: rectangles and lines on exactly the
  * pixels the interface names (the same on every SDL renderer, so they are
- * laid out here as whole pixels rather than left to each back end's
- * rasteriser), stretched and turned sprites, and the batch brackets.
- * Everything blends with its alpha; without a window nothing is drawn. */
+ * laid out here as whole canvas pixels, then as the whole window pixels
+ * that show them, rather than left to each back end's rasteriser),
+ * stretched and turned sprites, and the batch brackets. Everything blends
+ * with its alpha; without a window nothing is drawn. */
 #include <math.h>
 #include <stdlib.h>
 
+#include "view.h"
 #include "zgl_internal.h"
 
 /* Beyond this a coordinate is far off screen anyway; clamping first keeps
@@ -35,35 +37,85 @@ static SDL_Renderer *PrepareFill(uint32_t color, uint8_t alpha) {
   return renderer;
 }
 
+/* ---- whole canvas pixels to whole window pixels ---- */
+
+/* The window pixels showing canvas pixels lo..hi-1 along one side, as a
+ * half-open span relative to the view. */
+typedef struct Span {
+  int64_t lo, hi;
+} Span;
+
+static Span Cols(const ZglView *view, int64_t lo, int64_t hi) {
+  return (Span){zgl_view_col(view, lo), zgl_view_col(view, hi)};
+}
+
+static Span Rows(const ZglView *view, int64_t lo, int64_t hi) {
+  return (Span){zgl_view_row(view, lo), zgl_view_row(view, hi)};
+}
+
+/* In a window smaller than the canvas a canvas pixel may lie between two
+ * window pixel centres and show nowhere; whatever is drawn keeps at least
+ * one window pixel, so a thin outline or line does not break up. */
+static Span AtLeastOne(Span s) {
+  if (s.hi <= s.lo) {
+    s.hi = s.lo + 1;
+  }
+  return s;
+}
+
+/* Coordinates far outside the view are brought to just outside it, so
+ * they fit an int; the order of edges, and so what shows, is kept. */
+static int Clamp(int64_t v, int size) {
+  return (int)(v < -1 ? -1 : v > (int64_t)size + 1 ? size + 1 : v);
+}
+
+/* Queues the window rectangle cols x rows when it is not empty. */
+static void AddRect(const ZglView *view, Span cols, Span rows, SDL_Rect *rects, int *n) {
+  int x0 = Clamp(cols.lo, view->w), x1 = Clamp(cols.hi, view->w);
+  int y0 = Clamp(rows.lo, view->h), y1 = Clamp(rows.hi, view->h);
+  if (x1 > x0 && y1 > y0) {
+    rects[(*n)++] = (SDL_Rect){view->x + x0, view->y + y0, x1 - x0, y1 - y0};
+  }
+}
+
 void pr2d_Rect(float x, float y, float w, float h, uint32_t color, uint8_t alpha, uint32_t flags) {
   int ix, iy, iw, ih;
   if (!ToPixel(x, &ix) || !ToPixel(y, &iy) || !ToPixel(w, &iw) || !ToPixel(h, &ih) || iw <= 0 ||
       ih <= 0) {
     return;
   }
+  const ZglView *view = zgl_video_view();
   SDL_Renderer *renderer = PrepareFill(color, alpha);
-  if (renderer == NULL) {
+  if (renderer == NULL || view->w == 0) {
     return;
   }
+  /* Laid out on the canvas, then scaled: the area's window pixels, and for
+   * an outline those of the area one canvas pixel in from each edge. */
+  int64_t x0 = ix, y0 = iy, x1 = x0 + iw, y1 = y0 + ih;
+  Span cols = AtLeastOne(Cols(view, x0, x1)), rows = AtLeastOne(Rows(view, y0, y1));
+  SDL_Rect rects[4];
+  int n = 0;
   if (flags & PR2D_FILL) {
-    SDL_RenderFillRect(renderer, &(SDL_Rect){ix, iy, iw, ih});
+    AddRect(view, cols, rows, rects, &n);
+    SDL_RenderFillRects(renderer, rects, n);
     return;
   }
   /* The border as up to four rectangles that do not overlap: a corner
-   * drawn twice would blend twice and show darker than the sides. */
-  SDL_Rect sides[4];
-  int n = 0;
-  sides[n++] = (SDL_Rect){ix, iy, iw, 1};
-  if (ih > 1) {
-    sides[n++] = (SDL_Rect){ix, iy + ih - 1, iw, 1};
-  }
-  if (ih > 2) {
-    sides[n++] = (SDL_Rect){ix, iy + 1, 1, ih - 2};
-    if (iw > 1) {
-      sides[n++] = (SDL_Rect){ix + iw - 1, iy + 1, 1, ih - 2};
-    }
-  }
-  SDL_RenderFillRects(renderer, sides, n);
+   * drawn twice would blend twice and show darker than the sides. The
+   * inside keeps a border of at least one window pixel on every side and
+   * is empty when the area is one or two canvas pixels across. */
+  Span in_cols = Cols(view, x0 + 1, x1 - 1), in_rows = Rows(view, y0 + 1, y1 - 1);
+  in_cols.lo = in_cols.lo > cols.lo + 1 ? in_cols.lo : cols.lo + 1;
+  in_cols.hi = in_cols.hi < cols.hi - 1 ? in_cols.hi : cols.hi - 1;
+  in_cols.hi = in_cols.hi > in_cols.lo ? in_cols.hi : in_cols.lo;
+  in_rows.lo = in_rows.lo > rows.lo + 1 ? in_rows.lo : rows.lo + 1;
+  in_rows.hi = in_rows.hi < rows.hi - 1 ? in_rows.hi : rows.hi - 1;
+  in_rows.hi = in_rows.hi > in_rows.lo ? in_rows.hi : in_rows.lo;
+  AddRect(view, cols, (Span){rows.lo, in_rows.lo}, rects, &n);
+  AddRect(view, cols, (Span){in_rows.hi, rows.hi}, rects, &n);
+  AddRect(view, (Span){cols.lo, in_cols.lo}, in_rows, rects, &n);
+  AddRect(view, (Span){in_cols.hi, cols.hi}, in_rows, rects, &n);
+  SDL_RenderFillRects(renderer, rects, n);
 }
 
 /* a * b / c rounded to the nearest integer, halves away from zero. */
@@ -76,6 +128,57 @@ static int64_t MulDivRound(int64_t a, int64_t b, int64_t c) {
   return num >= 0 ? (num + c / 2) / c : -((-num + c / 2) / c);
 }
 
+/* The pixels of a line, handed to the renderer a batch at a time: as
+ * points where the canvas is shown unscaled, otherwise as each canvas
+ * pixel's window rectangle. */
+enum { kLineBatch = 256 };
+
+typedef struct LineBatch {
+  SDL_Renderer *renderer;
+  const ZglView *view;
+  bool unscaled;
+  int n;
+  SDL_Point points[kLineBatch];
+  SDL_Rect rects[kLineBatch];
+  SDL_Rect last; /* the last rectangle queued, flushed or not */
+  bool any;
+} LineBatch;
+
+static void FlushLine(LineBatch *batch) {
+  if (batch->n == 0) {
+    return;
+  }
+  if (batch->unscaled) {
+    SDL_RenderDrawPoints(batch->renderer, batch->points, batch->n);
+  } else {
+    SDL_RenderFillRects(batch->renderer, batch->rects, batch->n);
+  }
+  batch->n = 0;
+}
+
+static void AddLinePixel(LineBatch *batch, int x, int y) {
+  const ZglView *view = batch->view;
+  if (batch->unscaled) {
+    batch->points[batch->n++] = (SDL_Point){view->x + x, view->y + y};
+  } else {
+    int n = 0;
+    SDL_Rect rect;
+    AddRect(view, AtLeastOne(Cols(view, x, x + 1)), AtLeastOne(Rows(view, y, y + 1)), &rect, &n);
+    /* Shrunk below the canvas, neighbours can share a window pixel, which
+     * must still blend once. A line moves one way along each axis, so a
+     * shared pixel is always the one queued just before. */
+    if (n == 0 || (batch->any && batch->last.x == rect.x && batch->last.y == rect.y)) {
+      return;
+    }
+    batch->rects[batch->n++] = rect;
+    batch->last = rect;
+    batch->any = true;
+  }
+  if (batch->n == kLineBatch) {
+    FlushLine(batch);
+  }
+}
+
 void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t alpha,
                uint32_t flags) {
   (void)flags;
@@ -83,14 +186,10 @@ void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t a
   if (!ToPixel(x1, &ax) || !ToPixel(y1, &ay) || !ToPixel(x2, &bx) || !ToPixel(y2, &by)) {
     return;
   }
+  const ZglView *view = zgl_video_view();
   SDL_Renderer *renderer = PrepareFill(color, alpha);
-  if (renderer == NULL) {
+  if (renderer == NULL || view->w == 0) {
     return;
-  }
-  int out_w, out_h;
-  SDL_RenderGetLogicalSize(renderer, &out_w, &out_h);
-  if (out_w == 0 || out_h == 0) {
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
   }
   /* One pixel per step along the longer axis, the other coordinate rounded
    * from the exact line: every pixel once (so alpha blends evenly), both
@@ -99,7 +198,7 @@ void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t a
   bool steep = abs(by - ay) > abs(bx - ax);
   int a0 = steep ? ay : ax, a1 = steep ? by : bx; /* along the longer axis */
   int b0 = steep ? ax : ay, b1 = steep ? bx : by;
-  int limit = steep ? out_h : out_w;
+  int limit = steep ? view->canvas_h : view->canvas_w;
   int lo = a0 < a1 ? a0 : a1, hi = a0 < a1 ? a1 : a0;
   if (lo < 0) {
     lo = 0;
@@ -107,19 +206,27 @@ void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t a
   if (hi > limit - 1) {
     hi = limit - 1;
   }
-  SDL_Point points[256];
-  int n = 0;
+  LineBatch batch = {.renderer = renderer, .view = view, .unscaled = zgl_view_unscaled(view)};
   for (int a = lo; a <= hi; a++) {
     int b = a0 == a1 ? b0 : b0 + (int)MulDivRound(a - a0, b1 - b0, a1 - a0);
-    points[n++] = steep ? (SDL_Point){b, a} : (SDL_Point){a, b};
-    if (n == (int)(sizeof points / sizeof points[0])) {
-      SDL_RenderDrawPoints(renderer, points, n);
-      n = 0;
+    if (steep) {
+      AddLinePixel(&batch, b, a);
+    } else {
+      AddLinePixel(&batch, a, b);
     }
   }
-  if (n > 0) {
-    SDL_RenderDrawPoints(renderer, points, n);
+  FlushLine(&batch);
+}
+
+SDL_FRect zgl_canvas_to_window(float x, float y, float w, float h) {
+  const ZglView *view = zgl_video_view();
+  if (zgl_view_unscaled(view)) {
+    return (SDL_FRect){(float)view->x + x, (float)view->y + y, w, h};
   }
+  /* Canvas edge c lies at window coordinate c * w / canvas_w: the place
+   * where the window pixels showing canvas pixel c begin. */
+  float sx = (float)view->w / (float)view->canvas_w, sy = (float)view->h / (float)view->canvas_h;
+  return (SDL_FRect){(float)view->x + x * sx, (float)view->y + y * sy, w * sx, h * sy};
 }
 
 void ssprite2d_Draw(EngineTexture *texture, float x, float y, float w, float h, float angle,
@@ -131,19 +238,16 @@ void ssprite2d_Draw(EngineTexture *texture, float x, float y, float w, float h, 
   }
   /* Nothing of it can show: skip it, which also spares SDL's software
    * renderer a scaled copy of a rectangle far larger than the window. */
-  int out_w, out_h;
-  SDL_RenderGetLogicalSize(zgl_video_renderer(), &out_w, &out_h);
-  if (out_w == 0 || out_h == 0) {
-    SDL_GetRendererOutputSize(zgl_video_renderer(), &out_w, &out_h);
-  }
+  const ZglView *view = zgl_video_view();
   float reach = 0.5f * sqrtf(w * w + h * h);
   float cx = x + 0.5f * w, cy = y + 0.5f * h;
-  if (cx + reach < 0 || cy + reach < 0 || cx - reach > out_w || cy - reach > out_h) {
+  if (view->w == 0 || cx + reach < 0 || cy + reach < 0 || cx - reach > view->canvas_w ||
+      cy - reach > view->canvas_h) {
     return;
   }
   SDL_SetTextureAlphaMod(tex, alpha);
   SDL_SetTextureBlendMode(tex, (flags & FX_BLEND) ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  SDL_FRect dst = {x, y, w, h};
+  SDL_FRect dst = zgl_canvas_to_window(x, y, w, h);
   if (angle == 0) {
     SDL_RenderCopyF(zgl_video_renderer(), tex, NULL, &dst);
   } else {

@@ -1,7 +1,7 @@
 /* Keyboard and mouse as the interface reports them: presses and clicks
  * remembered until cleared, PC set-1 scan codes, the pointer's position
  * and the reading of typed text as Windows-1251 bytes. Fed by the loop's
- * SDL events; knows nothing of the window beyond its size. */
+ * SDL events; the loop says where the canvas is in the window. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -11,11 +11,10 @@ static struct {
   bool pressed[256]; /* by set-1 scan code */
   bool clicked[3];
   int32_t x, y;
-  int area_w, area_h;
   bool reading;
   char *text; /* Windows-1251, NUL-terminated, at most max bytes */
   size_t len, cap, max;
-} in = {.area_w = 1024, .area_h = 768};
+} in;
 
 /* PC set-1 codes by key position (SDL scan codes are USB usage ids); keys
  * without a one-byte code stay 0. The keypad's Enter reports the main
@@ -190,13 +189,12 @@ static void HandleKeyDown(const SDL_KeyboardEvent *key) {
   }
 }
 
-static void MovePointer(int32_t x, int32_t y) {
-  /* While a button is held SDL keeps reporting the pointer outside the
-   * window; the interface wants its last position over the window. */
-  if (x >= 0 && y >= 0 && x < in.area_w && y < in.area_h) {
-    in.x = x;
-    in.y = y;
-  }
+/* True when (x, y) in the window is over the canvas, which then becomes
+ * the pointer's position. Over a bar, or outside the window (where SDL
+ * keeps reporting the pointer while a button is held), the last position
+ * over the canvas stays. */
+static bool MovePointer(int32_t x, int32_t y) {
+  return zgl_video_pointer_to_canvas(x, y, &in.x, &in.y);
 }
 
 void zgl_input_handle_event(const SDL_Event *event) {
@@ -213,7 +211,9 @@ void zgl_input_handle_event(const SDL_Event *event) {
       MovePointer(event->motion.x, event->motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      MovePointer(event->button.x, event->button.y);
+      if (!MovePointer(event->button.x, event->button.y)) {
+        break; /* a click on a bar is no click on the canvas */
+      }
       if (event->button.button == SDL_BUTTON_LEFT) {
         in.clicked[M_BLEFT] = true;
       } else if (event->button.button == SDL_BUTTON_MIDDLE) {
@@ -237,11 +237,6 @@ void zgl_input_reset(void) {
   if (in.text != NULL) {
     in.text[0] = 0;
   }
-}
-
-void zgl_input_set_area(int width, int height) {
-  in.area_w = width;
-  in.area_h = height;
 }
 
 bool key_Press(uint8_t scancode) { return in.pressed[scancode]; }

@@ -1,8 +1,9 @@
 /* The window, the renderer and the loop of zgl_Init: options remembered
- * before the window opens, events, timers, update and frames, the pacing
- * that keeps a vsync'd loop near 60 frames a second when the display does
- * not throttle, and the ways the loop ends (window closed, zgl_Exit,
- * the system's stop requests: see platform.h). */
+ * before the window opens, the resizable window and the canvas's place in
+ * it, events, timers, update and frames, the pacing that keeps a vsync'd
+ * loop near 60 frames a second when the display does not throttle, and the
+ * ways the loop ends (window closed, zgl_Exit, the system's stop requests:
+ * see platform.h). */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 
 #include "platform.h"
 #include "timer_schedule.h"
+#include "view.h"
 #include "zgl_internal.h"
 
 /* Measured with bench/zengl under Xvfb on Mesa's software OpenGL (see
@@ -50,6 +52,7 @@ static struct {
   unsigned generation;
   bool paced;         /* the loop itself waits for frame deadlines */
   uint64_t period_us; /* one frame at the display's rate */
+  ZglView view;       /* the canvas in the renderer's output, in its pixels */
 } video;
 
 static struct {
@@ -96,10 +99,9 @@ void scr_SetOptions(uint16_t width, uint16_t height, uint16_t refresh, bool full
   opt.height = height != 0 ? height : 768;
   opt.fullscreen = fullscreen;
   opt.vsync = vsync;
-  zgl_input_set_area(opt.width, opt.height);
   if (video.window != NULL) {
     SDL_SetWindowSize(video.window, opt.width, opt.height);
-    SDL_RenderSetLogicalSize(video.renderer, opt.width, opt.height);
+    zgl_video_update_view();
   }
 }
 
@@ -212,7 +214,7 @@ static const char *MakeWindowAndRenderer(void) {
     return "no display";
   }
 
-  Uint32 window_flags = SDL_WINDOW_SHOWN;
+  Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (opt.fullscreen) {
     window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
@@ -257,8 +259,9 @@ bool zgl_video_open(void) {
     zgl_video_close();
     return false;
   }
-  SDL_RenderSetLogicalSize(video.renderer, opt.width, opt.height);
   video.generation++;
+  video.view = (ZglView){0};
+  zgl_video_update_view();
 
   SDL_DisplayMode mode;
   int hz = kDefaultRefreshHz;
@@ -269,7 +272,6 @@ bool zgl_video_open(void) {
   video.paced = opt.vsync;
 
   SDL_ShowCursor(opt.cursor ? SDL_ENABLE : SDL_DISABLE);
-  zgl_input_set_area(opt.width, opt.height);
   return true;
 }
 
@@ -292,6 +294,46 @@ SDL_Renderer *zgl_video_renderer(void) { return video.renderer; }
 
 unsigned zgl_video_generation(void) { return video.renderer != NULL ? video.generation : 0; }
 
+/* ---- the canvas in the window ---- */
+
+/* SDL's own logical size is not used: its software renderer rounds each
+ * scaled point on its own, which leaves gaps in a scaled line (176 of the
+ * 1200 window pixels of a full-width line at 1600 x 900), and it maps the
+ * pointer by truncation, so the bar's pixel next to the canvas counts as
+ * the canvas's edge. The drawing calls place everything through the view
+ * instead, and the clip rectangle keeps whatever reaches past the canvas
+ * off the bars. */
+void zgl_video_update_view(void) {
+  int out_w, out_h;
+  if (video.renderer == NULL || SDL_GetRendererOutputSize(video.renderer, &out_w, &out_h) != 0) {
+    return;
+  }
+  ZglView view = zgl_view_fit(opt.width, opt.height, out_w, out_h);
+  if (memcmp(&view, &video.view, sizeof view) == 0) {
+    return;
+  }
+  video.view = view;
+  if (view.x == 0 && view.y == 0 && view.w == out_w && view.h == out_h) {
+    SDL_RenderSetClipRect(video.renderer, NULL);
+  } else {
+    SDL_RenderSetClipRect(video.renderer, &(SDL_Rect){view.x, view.y, view.w, view.h});
+  }
+}
+
+const ZglView *zgl_video_view(void) { return &video.view; }
+
+bool zgl_video_pointer_to_canvas(int x, int y, int32_t *cx, int32_t *cy) {
+  /* Pointer events come in the window's own units, which differ from the
+   * renderer's pixels on high-density displays; the same rule applies in
+   * either. */
+  int w = opt.width, h = opt.height;
+  if (video.window != NULL) {
+    SDL_GetWindowSize(video.window, &w, &h);
+  }
+  ZglView view = zgl_view_fit(opt.width, opt.height, w, h);
+  return zgl_view_to_canvas(&view, x, y, cx, cy);
+}
+
 /* ---- the loop ---- */
 
 void zgl_poll_events(void) {
@@ -303,6 +345,9 @@ void zgl_poll_events(void) {
     }
     zgl_input_handle_event(&event);
   }
+  /* A resize has reached the renderer by now (SDL's renderer watches the
+   * same events). */
+  zgl_video_update_view();
 }
 
 static bool Stopping(void) { return loop.stop || zgl_platform_stop_requested(); }
@@ -362,6 +407,7 @@ static uint64_t NextTimerDue(uint64_t fallback) {
 }
 
 static void DrawFrame(void) {
+  /* The clear covers the bars too: it ignores the clip rectangle. */
   SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
   SDL_RenderClear(video.renderer);
   if (on.draw != NULL) {
@@ -438,6 +484,10 @@ void zgl_Init(uint8_t fsaa, uint8_t stencil) {
   if (on.exit != NULL) {
     on.exit();
   }
+  /* The program ends once zgl_Init returns: its textures and fonts go
+   * now, while their renderer is still there to free them on. */
+  zgl_textures_free_all();
+  zgl_fonts_free_all();
   loop.running = false;
   for (size_t i = 0; i < timers.count; i++) {
     timers.items[i]->started = false;

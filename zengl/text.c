@@ -16,8 +16,8 @@ struct EngineFont {
   unsigned generation;
 };
 
-/* Every font ever loaded: the interface has no call to free one, so they
- * live as long as the process, and are kept here rather than lost. */
+/* Every font loaded and not yet freed. The interface has no call to free
+ * one: they live until zgl_Init returns, which frees them all. */
 static EngineFont *fonts;
 
 EngineFont *font_LoadFromFile(const char *path) {
@@ -46,6 +46,29 @@ EngineFont *font_LoadFromFile(const char *path) {
   font->next = fonts;
   fonts = font;
   return font;
+}
+
+void zgl_font_free(EngineFont *font) {
+  if (font == NULL) {
+    return;
+  }
+  for (EngineFont **link = &fonts; *link != NULL; link = &(*link)->next) {
+    if (*link == font) {
+      *link = font->next;
+      break;
+    }
+  }
+  if (font->atlas != NULL && font->generation == zgl_video_generation()) {
+    SDL_DestroyTexture(font->atlas);
+  }
+  zfi_free(font->zfi);
+  free(font);
+}
+
+void zgl_fonts_free_all(void) {
+  while (fonts != NULL) {
+    zgl_font_free(fonts);
+  }
 }
 
 static SDL_Texture *AtlasForDrawing(EngineFont *font) {
@@ -136,10 +159,12 @@ void text_DrawEx(EngineFont *font, float x, float y, float scale, float step, co
       continue;
     }
     if (g->w > 0 && g->h > 0) {
-      /* Whole-pixel positions keep unscaled glyphs as sharp as baked. */
+      /* Whole canvas pixels keep unscaled glyphs as sharp as baked; in a
+       * scaled window they are then scaled smoothly with the canvas. */
       SDL_Rect src = {g->x, g->y, g->w, g->h};
-      SDL_FRect dst = {floorf(pen + g->xoff * scale + 0.5f), floorf(y + g->yoff * scale + 0.5f),
-                       g->w * scale, g->h * scale};
+      SDL_FRect dst =
+          zgl_canvas_to_window(floorf(pen + g->xoff * scale + 0.5f),
+                               floorf(y + g->yoff * scale + 0.5f), g->w * scale, g->h * scale);
       SDL_RenderCopyF(renderer, atlas, &src, &dst);
     }
     pen += (float)g->advance64 / 64.0f * scale + step;

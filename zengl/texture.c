@@ -17,8 +17,8 @@ struct EngineTexture {
   uint16_t frame_width, frame_height;
 };
 
-/* Every texture ever loaded: the interface has no call to free one, so
- * they live as long as the process, and are kept here rather than lost. */
+/* Every texture loaded and not yet freed. The interface has no call to
+ * free one: they live until zgl_Init returns, which frees them all. */
 static EngineTexture *textures;
 
 EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, uint32_t flags) {
@@ -86,6 +86,30 @@ SDL_Texture *zgl_texture_for_drawing(EngineTexture *texture) {
   SDL_FreeSurface(texture->surface);
   texture->surface = NULL;
   return texture->texture;
+}
+
+void zgl_texture_free(EngineTexture *texture) {
+  if (texture == NULL) {
+    return;
+  }
+  for (EngineTexture **link = &textures; *link != NULL; link = &(*link)->next) {
+    if (*link == texture) {
+      *link = texture->next;
+      break;
+    }
+  }
+  /* One made for an earlier renderer went with it. */
+  if (texture->texture != NULL && texture->generation == zgl_video_generation()) {
+    SDL_DestroyTexture(texture->texture);
+  }
+  SDL_FreeSurface(texture->surface);
+  free(texture);
+}
+
+void zgl_textures_free_all(void) {
+  while (textures != NULL) {
+    zgl_texture_free(textures);
+  }
 }
 
 void tex_SetFrameSize(EngineTexture *texture, uint16_t frame_width, uint16_t frame_height) {

@@ -47,6 +47,18 @@ void zgl_video_close(void);
 SDL_Window *zgl_video_window(void);
 SDL_Renderer *zgl_video_renderer(void);
 
+/* Where the canvas is shown in the renderer's output (view.h): worked out
+ * again when the output's size changes (events, each frame), and kept
+ * clear of the bars by the renderer's clip rectangle. Drawing places
+ * everything through it. */
+struct ZglView;
+void zgl_video_update_view(void);
+const struct ZglView *zgl_video_view(void);
+
+/* The canvas pixel under the pointer at (x, y) in window units; false over
+ * a bar or outside the window, leaving *cx and *cy alone. */
+bool zgl_video_pointer_to_canvas(int x, int y, int32_t *cx, int32_t *cy);
+
 /* Changes each time a renderer is made. A texture made for an earlier
  * renderer is gone with it; resources compare this to know. 0: none. */
 unsigned zgl_video_generation(void);
@@ -66,9 +78,6 @@ void zgl_input_handle_event(const SDL_Event *event);
 /* Forgets presses, clicks, the pointer and any text reading: what belonged
  * to a window that has closed. */
 void zgl_input_reset(void);
-
-/* Size of the area in which the pointer counts as over the window. */
-void zgl_input_set_area(int width, int height);
 
 /* ---- cp1251.c: the 8-bit code page of the interface's texts ---- */
 
@@ -98,11 +107,29 @@ void zgl_report_load_failure(const char *what, const char *path, const char *rea
 
 /* zgl_stderr_silence and zgl_stderr_restore: see platform.h. */
 
+/* ---- draw.c ---- */
+
+/* The window rectangle that shows a rectangle of the canvas, for copies
+ * that SDL scales (sprites, glyphs). */
+SDL_FRect zgl_canvas_to_window(float x, float y, float w, float h);
+
 /* ---- texture.c ---- */
 
 /* The SDL texture to draw an engine texture with, uploaded to the current
  * renderer on first use; NULL when there is nothing to draw. */
 SDL_Texture *zgl_texture_for_drawing(EngineTexture *texture);
+
+/* What the loads made, freed: the texture on the current renderer, the
+ * decoded picture or font, the engine's own record. The interface cannot
+ * free a texture or font; zgl_Init frees them all once the exit handler
+ * has run, as the programs end when it returns. */
+void zgl_texture_free(EngineTexture *texture);
+void zgl_textures_free_all(void);
+
+/* ---- text.c ---- */
+
+void zgl_font_free(EngineFont *font);
+void zgl_fonts_free_all(void);
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,8 @@
 // on exactly the pixels the interface names, with their colour and alpha;
 // sprites stretched and turned clockwise about their centre; text placed by
 // its flags where text_GetWidth says. Each case runs on SDL's software
-// renderer and, where the machine can make one, on its OpenGL renderer.
+// renderer and, where the machine can make them, on its OpenGL renderer and
+// the library's default one (all three required under with-xvfb.sh).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,20 +25,14 @@ constexpr int kW = 96, kH = 64;
 class Drawing : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override {
-    UseHeadlessVideo(GetParam());
-    scr_SetOptions(kW, kH, 0, false, false);
-    std::string err = CaptureStderr([&] { opened_ = zgl_video_open(); });
-    if (!opened_) {
-      if (std::string(GetParam()) == "software") {
-        FAIL() << "no headless software renderer: " << err;
+    std::string why = OpenOnRenderer(GetParam(), kW, kH);
+    if (!why.empty()) {
+      if (RendererRequired(GetParam())) {
+        FAIL() << why;
       }
-      GTEST_SKIP() << GetParam() << " renderer not available here: " << err;
+      GTEST_SKIP() << why;
     }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(zgl_video_renderer(), &info);
-    if (std::string(info.name) != GetParam()) {
-      GTEST_SKIP() << "asked for " << GetParam() << ", SDL made " << info.name;
-    }
+    opened_ = true;
     Clear(0x000000);
   }
   void TearDown() override {
@@ -55,7 +50,7 @@ class Drawing : public ::testing::TestWithParam<const char *> {
   bool opened_ = false;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, ::testing::Values("software", "opengl"),
+INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, ::testing::ValuesIn(kRenderers),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });
@@ -250,6 +245,53 @@ TEST_P(Drawing, LinesBlendEveryPixelTheSame) {
   CheckLinePixels(l, image, first);
 }
 
+// ---- lines longer than one batch ----
+
+// The library hands a line's pixels to the renderer a batch at a time, and
+// the game's laser lines run to about 1000 pixels: far past anything the
+// small window above can hold.
+class LongLines : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    std::string why = OpenOnRenderer(GetParam(), 1024, 300);
+    if (!why.empty()) {
+      if (RendererRequired(GetParam())) {
+        FAIL() << why;
+      }
+      GTEST_SKIP() << why;
+    }
+    opened_ = true;
+  }
+  void TearDown() override {
+    if (opened_) {
+      zgl_video_close();
+    }
+  }
+  bool opened_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, LongLines, ::testing::ValuesIn(kRenderers),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
+const LineCase kLongLines[] = {
+    {"Horizontal", 0, 5, 1000, 5},
+    {"Shallow", 3, 290, 1020, 20},
+    {"Steep", 500, 0, 530, 299},
+    {"FourWholeBatchesVisible", -3000, 150, 2000, 160},
+};
+
+TEST_P(LongLines, ComeOutWhole) {
+  for (const LineCase &l : kLongLines) {
+    SCOPED_TRACE(l.name);
+    SDL_SetRenderDrawColor(zgl_video_renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(zgl_video_renderer());
+    pr2d_Line(l.x1, l.y1, l.x2, l.y2, 0x20C040, 255, 0);
+    CheckLinePixels(l, ReadWindow(), 0x20C040);
+  }
+}
+
 // ---- sprites ----
 
 class Sprites : public Drawing {
@@ -267,7 +309,7 @@ class Sprites : public Drawing {
   EngineTexture *texture_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Sprites, ::testing::Values("software", "opengl"),
+INSTANTIATE_TEST_SUITE_P(Renderers, Sprites, ::testing::ValuesIn(kRenderers),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });
@@ -364,7 +406,7 @@ class Text : public Drawing {
   EngineFont *font_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Text, ::testing::Values("software", "opengl"),
+INSTANTIATE_TEST_SUITE_P(Renderers, Text, ::testing::ValuesIn(kRenderers),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });

@@ -38,10 +38,46 @@ static void KeepMesaLoaded() {
   }
 }
 
+static const char *TestVideoDriver() {
+  const char *driver = getenv("ZENGL_TEST_VIDEO");
+  return driver != nullptr && *driver != 0 ? driver : nullptr;
+}
+
 void UseHeadlessVideo(const char *render_driver) {
   KeepMesaLoaded();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_RENDER_DRIVER", render_driver, 1);
+  const char *driver = TestVideoDriver();
+  setenv("SDL_VIDEODRIVER", driver != nullptr ? driver : "offscreen", 1);
+  if (std::string(render_driver) == "default") {
+    unsetenv("SDL_RENDER_DRIVER");
+  } else {
+    setenv("SDL_RENDER_DRIVER", render_driver, 1);
+  }
+}
+
+const char *const kRenderers[3] = {"software", "opengl", "default"};
+
+std::string OpenOnRenderer(const char *renderer, int width, int height) {
+  UseHeadlessVideo(renderer);
+  scr_SetOptions(uint16_t(width), uint16_t(height), 0, false, false);
+  bool opened = false;
+  std::string err = CaptureStderr([&] { opened = zgl_video_open(); });
+  if (!opened) {
+    return std::string(renderer) + " renderer not available here: " + err;
+  }
+  std::string wanted = std::string(renderer) == "default" ? zgl_default_render_driver() : renderer;
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(zgl_video_renderer(), &info);
+  if (wanted != info.name) {
+    std::string why = std::string("asked for ") + renderer + " (" + wanted + "), SDL made " +
+                      info.name + " on the " + SDL_GetCurrentVideoDriver() + " video driver";
+    zgl_video_close();
+    return why;
+  }
+  return "";
+}
+
+bool RendererRequired(const char *renderer) {
+  return std::string(renderer) == "software" || TestVideoDriver() != nullptr;
 }
 
 Image ReadWindow() {
@@ -57,6 +93,28 @@ Image ReadWindow() {
     throw std::runtime_error(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
   }
   return image;
+}
+
+::testing::AssertionResult ResizeWindow(int width, int height) {
+  SDL_SetWindowSize(zgl_video_window(), width, height);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int w = 0, h = 0;
+  for (;;) {
+    zgl_poll_events();
+    SDL_GetRendererOutputSize(zgl_video_renderer(), &w, &h);
+    if (w == width && h == height) {
+      // Mesa's OpenGL on X11 takes the window's new size when a frame is
+      // presented, as the loop does every frame.
+      SDL_RenderPresent(zgl_video_renderer());
+      return ::testing::AssertionSuccess();
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      return ::testing::AssertionFailure()
+             << "asked for a " << width << " x " << height << " window, the renderer still draws "
+             << w << " x " << h;
+    }
+    SDL_Delay(5);
+  }
 }
 
 std::string Hex(uint32_t rgb) {
@@ -276,7 +334,7 @@ std::vector<uint8_t> MakeZfi(uint16_t line_height, uint16_t ascent,
     out.push_back(uint8_t(g.yoff));
     Put16(out, g.advance64);
     for (int row = 0; row < g.h; row++) {
-      for (int col = 0; col < g.w; col++) {
+      for (int col = 0; col < std::min(g.w, g.covered_w); col++) {
         atlas[size_t(row) * atlas_w + x + col] = 255;
       }
     }

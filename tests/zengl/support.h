@@ -5,6 +5,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,24 @@
 
 namespace zengl_test {
 
-// Selects SDL's offscreen video driver and the given renderer, so that no
-// display is needed.
+// Selects SDL's offscreen video driver, so that no display is needed, and
+// the given renderer; "default" asks for none, leaving the choice to the
+// library as in the programs. With ZENGL_TEST_VIDEO set (x11, under the
+// private server of with-xvfb.sh) that video driver is used instead.
 void UseHeadlessVideo(const char *render_driver = "software");
+
+// The renderers the pixel tests run on: SDL's software and OpenGL ones, and
+// the library's default, which is what players get.
+extern const char *const kRenderers[3];
+
+// Opens the window at the given canvas size on the renderer named as in
+// UseHeadlessVideo. Returns "" when that renderer was made, otherwise why
+// not; RendererRequired says whether the test must then fail or may skip.
+std::string OpenOnRenderer(const char *renderer, int width, int height);
+// The software renderer can always be made; under ZENGL_TEST_VIDEO every
+// renderer must be, above all the default one: that run exists to read
+// back what ships.
+bool RendererRequired(const char *renderer);
 
 // The window's pixels as 0xAARRGGBB, row by row.
 struct Image {
@@ -26,6 +42,11 @@ struct Image {
   uint32_t Rgb(int x, int y) const { return At(x, y) & 0xFFFFFF; }
 };
 Image ReadWindow();
+
+// Changes the window's size as a user dragging its corner would, handles
+// events until the renderer's output has that size (with a deadline: a
+// display server applies it when it gets to it), then presents a frame.
+::testing::AssertionResult ResizeWindow(int width, int height);
 
 // A colour in the failure messages: "#RRGGBB".
 std::string Hex(uint32_t rgb);
@@ -66,6 +87,9 @@ struct GlyphSpec {
   uint8_t w, h;
   int8_t xoff, yoff;
   uint16_t advance64;
+  // Columns from this one on are left uncovered (a glyph with an edge
+  // inside its picture).
+  uint8_t covered_w = 255;
 };
 std::vector<uint8_t> MakeZfi(uint16_t line_height, uint16_t ascent,
                              const std::vector<GlyphSpec> &glyphs);

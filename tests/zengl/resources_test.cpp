@@ -1,0 +1,125 @@
+// Textures and fonts freed: the interface cannot free them, but zgl_Init
+// frees every one when it returns, on the renderer they were drawn with.
+// Many loaded, drawn and freed must leave the heap where it was: a picture,
+// renderer texture, font or record the library forgot would show as
+// growth (and, once unreachable, as a leak in the sanitized run).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "tests/support/uHeap.h"
+#include "zengl/zgl_internal.h"
+
+namespace {
+
+using namespace zengl_test;
+
+class Resources : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    std::string why = OpenOnRenderer(GetParam(), 160, 120);
+    if (!why.empty()) {
+      if (RendererRequired(GetParam())) {
+        FAIL() << why;
+      }
+      GTEST_SKIP() << why;
+    }
+    opened_ = true;
+    picture_ = ScratchDir() + "/resources.png";
+    font_ = ScratchDir() + "/resources.zfi";
+    WriteTwoColourPng(picture_, 64, 32, 0xFF0000, 0x0000FF);
+    WriteFile(font_, MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 6 * 64}}));
+  }
+  void TearDown() override {
+    if (opened_) {
+      zgl_video_close();
+    }
+  }
+
+  // Loads kEach textures and fonts, draws each (which puts them on the
+  // renderer), and, when `free_them`, frees them all. Some are freed one
+  // by one, the rest as zgl_Init does at its end.
+  void Round(bool free_them) {
+    std::vector<EngineTexture *> textures;
+    std::vector<EngineFont *> fonts;
+    for (int i = 0; i < kEach; i++) {
+      textures.push_back(tex_LoadFromFile(picture_.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D));
+      fonts.push_back(font_LoadFromFile(font_.c_str()));
+      ASSERT_NE(textures.back(), nullptr);
+      ASSERT_NE(fonts.back(), nullptr);
+      ssprite2d_Draw(textures.back(), 10, 10, 64, 32, 30, 255, FX_BLEND);
+      text_Draw(fonts.back(), 10, 50, "AAA", 0);
+    }
+    // One of each loaded but never drawn: only the decoded picture to free.
+    EngineTexture *undrawn = tex_LoadFromFile(picture_.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+    ASSERT_NE(undrawn, nullptr);
+    Present();
+    if (!free_them) {
+      return;
+    }
+    for (int i = 0; i < kEach / 2; i++) {
+      zgl_texture_free(textures[i]);
+      zgl_font_free(fonts[i]);
+    }
+    zgl_textures_free_all();
+    zgl_fonts_free_all();
+  }
+
+  // A frame presented as the loop presents it. Under SDL's offscreen driver
+  // OpenGL presents to an off-screen buffer without finishing the frame,
+  // and Mesa keeps every texture a frame used until it is finished (a
+  // display's buffer swap finishes it): measured, 59 MB over 20 rounds of
+  // plain SDL textures drawn and destroyed, none with glFinish.
+  static void Present() {
+    SDL_RenderPresent(zgl_video_renderer());
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(zgl_video_renderer(), &info);
+    if (std::string(SDL_GetCurrentVideoDriver()) == "offscreen" &&
+        std::string(info.name) != "software") {
+      auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+      ASSERT_NE(finish, nullptr);
+      finish();
+    }
+  }
+
+  static constexpr int kEach = 40;
+  bool opened_ = false;
+  std::string picture_, font_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Renderers, Resources, ::testing::ValuesIn(kRenderers),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
+TEST_P(Resources, LoadedDrawnAndFreedManyTimesLeaveTheHeapFlat) {
+  // Two rounds first: SDL, SDL_image and the driver set up what they keep.
+  for (int i = 0; i < 2; i++) {
+    Round(true);
+  }
+  size_t before = HeapInUse();
+  for (int i = 0; i < 20; i++) {
+    Round(true);
+  }
+  size_t after = HeapInUse();
+  // One texture kept would be over 8 KB (64 x 32 pixels), one font record
+  // with its decoded atlas over 100 bytes, each time 20 x 40 of them.
+  EXPECT_LT(after, before + 4096) << "grew by " << after - before << " bytes over 20 rounds";
+}
+
+// The same rounds without freeing do grow: the measure sees what is kept.
+TEST_P(Resources, LoadedAndDrawnWithoutFreeingGrow) {
+  Round(true);
+  size_t before = HeapInUse();
+  for (int i = 0; i < 5; i++) {
+    Round(false);
+  }
+  size_t after = HeapInUse();
+  EXPECT_GT(after, before + 5 * kEach * (64 * 32 * 4));
+  zgl_textures_free_all();
+  zgl_fonts_free_all();
+}
+
+}  // namespace
