@@ -128,15 +128,20 @@ static int64_t MulDivRound(int64_t a, int64_t b, int64_t c) {
   return num >= 0 ? (num + c / 2) / c : -((-num + c / 2) / c);
 }
 
-/* The pixels of a line, handed to the renderer a batch at a time: as
- * points where the canvas is shown unscaled, otherwise as each canvas
- * pixel's window rectangle. */
+/* The pixels of a line go to the renderer a batch at a time. Where the
+ * canvas is shown unscaled they go as points. Scaled up, each run of
+ * pixels sharing a row (a column, for a steep line) goes as the one window
+ * rectangle their window pixels form: a shallow 1000-pixel line is a few
+ * dozen rectangles rather than a thousand. Shrunk below the canvas, each
+ * pixel goes as the window pixel that shows it, once. */
 enum { kLineBatch = 256 };
+
+typedef enum { kLinePoints, kLineRuns, kLinePixels } LineMode;
 
 typedef struct LineBatch {
   SDL_Renderer *renderer;
   const ZglView *view;
-  bool unscaled;
+  LineMode mode;
   int n;
   SDL_Point points[kLineBatch];
   SDL_Rect rects[kLineBatch];
@@ -148,7 +153,7 @@ static void FlushLine(LineBatch *batch) {
   if (batch->n == 0) {
     return;
   }
-  if (batch->unscaled) {
+  if (batch->mode == kLinePoints) {
     SDL_RenderDrawPoints(batch->renderer, batch->points, batch->n);
   } else {
     SDL_RenderFillRects(batch->renderer, batch->rects, batch->n);
@@ -156,27 +161,44 @@ static void FlushLine(LineBatch *batch) {
   batch->n = 0;
 }
 
-static void AddLinePixel(LineBatch *batch, int x, int y) {
-  const ZglView *view = batch->view;
-  if (batch->unscaled) {
-    batch->points[batch->n++] = (SDL_Point){view->x + x, view->y + y};
-  } else {
-    int n = 0;
-    SDL_Rect rect;
-    AddRect(view, AtLeastOne(Cols(view, x, x + 1)), AtLeastOne(Rows(view, y, y + 1)), &rect, &n);
-    /* Shrunk below the canvas, neighbours can share a window pixel, which
-     * must still blend once. A line moves one way along each axis, so a
-     * shared pixel is always the one queued just before. */
-    if (n == 0 || (batch->any && batch->last.x == rect.x && batch->last.y == rect.y)) {
-      return;
-    }
-    batch->rects[batch->n++] = rect;
-    batch->last = rect;
-    batch->any = true;
-  }
-  if (batch->n == kLineBatch) {
+static void Queued(LineBatch *batch) {
+  if (++batch->n == kLineBatch) {
     FlushLine(batch);
   }
+}
+
+static void AddLinePoint(LineBatch *batch, int x, int y) {
+  batch->points[batch->n] = (SDL_Point){batch->view->x + x, batch->view->y + y};
+  Queued(batch);
+}
+
+/* Canvas pixels a_from..a_to along the line's longer axis, at b across. */
+static void AddLineRun(LineBatch *batch, bool steep, int a_from, int a_to, int b) {
+  const ZglView *view = batch->view;
+  Span along = steep ? Rows(view, a_from, a_to + 1) : Cols(view, a_from, a_to + 1);
+  Span across = steep ? Cols(view, b, b + 1) : Rows(view, b, b + 1);
+  int n = 0;
+  AddRect(view, steep ? across : along, steep ? along : across, &batch->rects[batch->n], &n);
+  if (n > 0) {
+    Queued(batch);
+  }
+}
+
+static void AddLinePixel(LineBatch *batch, int x, int y) {
+  const ZglView *view = batch->view;
+  int n = 0;
+  SDL_Rect rect;
+  AddRect(view, AtLeastOne(Cols(view, x, x + 1)), AtLeastOne(Rows(view, y, y + 1)), &rect, &n);
+  /* Neighbours can share a window pixel, which must still blend once. A
+   * line moves one way along each axis, so a shared pixel is always the
+   * one queued just before. */
+  if (n == 0 || (batch->any && batch->last.x == rect.x && batch->last.y == rect.y)) {
+    return;
+  }
+  batch->rects[batch->n] = rect;
+  batch->last = rect;
+  batch->any = true;
+  Queued(batch);
 }
 
 void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t alpha,
@@ -206,14 +228,31 @@ void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t a
   if (hi > limit - 1) {
     hi = limit - 1;
   }
-  LineBatch batch = {.renderer = renderer, .view = view, .unscaled = zgl_view_unscaled(view)};
+  LineBatch batch = {.renderer = renderer, .view = view};
+  if (zgl_view_unscaled(view)) {
+    batch.mode = kLinePoints;
+  } else if (view->w >= view->canvas_w && view->h >= view->canvas_h) {
+    batch.mode = kLineRuns;
+  } else {
+    batch.mode = kLinePixels;
+  }
+  int run_from = lo, run_b = 0;
   for (int a = lo; a <= hi; a++) {
     int b = a0 == a1 ? b0 : b0 + (int)MulDivRound(a - a0, b1 - b0, a1 - a0);
-    if (steep) {
-      AddLinePixel(&batch, b, a);
+    if (batch.mode == kLineRuns) {
+      if (a > lo && b != run_b) {
+        AddLineRun(&batch, steep, run_from, a - 1, run_b);
+        run_from = a;
+      }
+      run_b = b;
+    } else if (batch.mode == kLinePoints) {
+      AddLinePoint(&batch, steep ? b : a, steep ? a : b);
     } else {
-      AddLinePixel(&batch, a, b);
+      AddLinePixel(&batch, steep ? b : a, steep ? a : b);
     }
+  }
+  if (batch.mode == kLineRuns && lo <= hi) {
+    AddLineRun(&batch, steep, run_from, hi, run_b);
   }
   FlushLine(&batch);
 }

@@ -18,7 +18,8 @@ run_on_xvfb() {
   local fifo display status
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+  # Large enough for the 1600 x 900 window of the scaled measurement.
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
   server=$!
   read -r -t 10 display <"$fifo"
   rm -f "$fifo"
@@ -51,6 +52,7 @@ for renderer in "${renderers[@]}"; do
   fi
   echo "=== renderer: $renderer (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
   measure sprites "${SPRITE_SECONDS:-0.5}" "${SPRITE_ROUNDS:-6}"
+  measure scaled "${SCALED_SECONDS:-1}" "${SCALED_ROUNDS:-6}"
   measure startup 9
   measure idle 10 0
   measure idle 10 "${BUSY_SPRITES:-300}"

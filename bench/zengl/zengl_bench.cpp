@@ -10,6 +10,15 @@
 //   zengl_bench startup [runs]
 //       Time from starting the program (fork + exec of this binary) to the
 //       return of its first SDL_RenderPresent, as the median of the runs.
+//   zengl_bench scaled [seconds-a-side [rounds]]
+//       What showing the 1024 x 768 canvas scaled costs: the same frames
+//       drawn in turns in the window at its opening size and resized to
+//       1600 x 900 (canvas shown 1200 x 900, bars left and right), vsync
+//       off; milliseconds per frame of both and their ratio. Two frames:
+//       "play", like the game's (turned boxes, short rope lines, laser
+//       lines across the screen, small outlines, the counter box), and
+//       "primitives", rectangles and lines only, where the library's own
+//       canvas-to-window layout is the larger part of the work.
 //   zengl_bench idle [seconds] [sprites] [xserver-pid]
 //       CPU used per second by a program running at 60 frames a second with
 //       vsync asked for and a 15 ms timer, as the game runs, drawing a
@@ -211,6 +220,136 @@ int RunSprites(double seconds_per_phase, int rounds) {
   return 0;
 }
 
+// ---- scaled against the opening size ----
+
+enum class Scene { kPlay, kPrimitives };
+
+struct ScaledPhase {
+  Scene scene;
+  int window_w, window_h;
+  int frames = 0;
+  double start = 0, seconds = 0;
+};
+
+struct ScaledBench {
+  double seconds_per_phase = 1.5;
+  std::string png;
+  EngineTexture *texture = nullptr;
+  std::vector<ScaledPhase> phases;
+  size_t current = 0;
+  int settled = 0;  // frames drawn at the phase's window size before timing
+  std::vector<Sprite> layout;
+  std::string renderer;
+} scaled;
+
+void ScaledLoad() {
+  scaled.texture = tex_LoadFromFile(scaled.png.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+  if (scaled.texture == nullptr) {
+    fprintf(stderr, "cannot load the sprite\n");
+    exit(1);
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(zgl_video_renderer(), &info);
+  scaled.renderer = info.name;
+}
+
+void DrawScene(Scene scene, int frame) {
+  if (scene == Scene::kPlay) {
+    Layout(200, frame, scaled.layout);
+    for (const Sprite &s : scaled.layout) {
+      ssprite2d_Draw(scaled.texture, s.x, s.y, 50, 50, s.angle, 255, FX_BLEND);
+    }
+    for (int i = 0; i < 60; i++) {
+      float x = 300 + 6.0f * i, y = 100 + 3.0f * (i % 20);
+      pr2d_Line(x, y, x + 6, y + 9, 0xFFFFFF, 255, 0);
+    }
+    for (int i = 0; i < 10; i++) {
+      pr2d_Line(512, 0, float(i * 100 + frame % 7), 767, 0xFFFFFF, 255, 0);
+    }
+    for (int i = 0; i < 40; i++) {
+      pr2d_Rect(float(20 + 24 * i), 600, 4, 4, 0xFFFFFF, 255, 0);
+    }
+    pr2d_Rect(880, 20, 120, 40, 0x353535, 200, PR2D_FILL);
+    pr2d_Rect(880, 20, 120, 40, 0xFFFFFF, 200, 0);
+  } else {
+    for (int i = 0; i < 500; i++) {
+      pr2d_Rect(float(i % 40 * 25), float(i / 40 * 25 + frame % 5), 20, 20, 0x40A0FF, 200, 0);
+    }
+    for (int i = 0; i < 50; i++) {
+      pr2d_Line(0, float(i * 15), 1023, float(767 - i * 15), 0xFFFFFF, 128, 0);
+    }
+  }
+}
+
+void ScaledDraw() {
+  if (scaled.current >= scaled.phases.size()) {
+    zgl_Exit();
+    return;
+  }
+  ScaledPhase &phase = scaled.phases[scaled.current];
+  double now = MonotonicSeconds();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(zgl_video_renderer(), &w, &h);
+  if (w != phase.window_w || h != phase.window_h) {
+    // The X server applies the size when it gets to it; the loop's event
+    // handling then brings it to the renderer.
+    SDL_SetWindowSize(zgl_video_window(), phase.window_w, phase.window_h);
+    scaled.settled = 0;
+  } else if (scaled.settled < 3) {
+    scaled.settled++;
+    phase.start = now;
+  } else {
+    phase.frames++;
+    phase.seconds = now - phase.start;
+    if (phase.seconds >= scaled.seconds_per_phase && phase.frames >= 8) {
+      scaled.current++;
+      scaled.settled = 0;
+    }
+  }
+  DrawScene(phase.scene, phase.frames);
+}
+
+int RunScaled(double seconds_per_phase, int rounds) {
+  scaled.seconds_per_phase = seconds_per_phase;
+  scaled.png = WriteSpritePng();
+  const Scene scenes[] = {Scene::kPlay, Scene::kPrimitives};
+  for (Scene scene : scenes) {
+    for (int round = 0; round < rounds; round++) {
+      ScaledPhase fixed{scene, 1024, 768}, resized{scene, 1600, 900};
+      scaled.phases.push_back(round % 2 == 0 ? fixed : resized);
+      scaled.phases.push_back(round % 2 == 0 ? resized : fixed);
+    }
+  }
+  scr_SetOptions(1024, 768, 0, false, false);
+  wnd_SetCaption("zengl_bench scaled");
+  zgl_Reg(ZGL_EVENT_LOAD, reinterpret_cast<void *>(ScaledLoad));
+  zgl_Reg(ZGL_EVENT_DRAW, reinterpret_cast<void *>(ScaledDraw));
+  zgl_Init(0, 0);
+  remove(scaled.png.c_str());
+
+  printf("renderer: %s; canvas 1024 x 768 in its own window and in 1600 x 900\n",
+         scaled.renderer.c_str());
+  printf("%-11s %10s %10s %8s %16s   (medians of %d rounds, %.2f s a side each)\n", "frame",
+         "fixed ms", "scaled ms", "ratio", "ratio range", rounds, seconds_per_phase);
+  for (Scene scene : scenes) {
+    std::vector<double> fixed, resized, ratio;
+    for (const ScaledPhase &p : scaled.phases) {
+      if (p.scene != scene || p.frames == 0) {
+        continue;
+      }
+      (p.window_w == 1024 ? fixed : resized).push_back(1000 * p.seconds / p.frames);
+    }
+    for (size_t i = 0; i < std::min(fixed.size(), resized.size()); i++) {
+      ratio.push_back(resized[i] / fixed[i]);
+    }
+    std::sort(ratio.begin(), ratio.end());
+    printf("%-11s %10.3f %10.3f %8.3f %7.3f .. %5.3f\n",
+           scene == Scene::kPlay ? "play" : "primitives", Median(fixed), Median(resized),
+           Median(ratio), ratio.front(), ratio.back());
+  }
+  return 0;
+}
+
 // ---- start-up ----
 
 double first_present_at = 0;
@@ -388,6 +527,9 @@ int main(int argc, char **argv) {
   if (mode == "sprites") {
     return RunSprites(argc > 2 ? std::atof(argv[2]) : 0.5, argc > 3 ? std::atoi(argv[3]) : 8);
   }
+  if (mode == "scaled") {
+    return RunScaled(argc > 2 ? std::atof(argv[2]) : 1.0, argc > 3 ? std::atoi(argv[3]) : 6);
+  }
   if (mode == "startup") {
     return RunStartup(argc > 2 ? std::atoi(argv[2]) : 9);
   }
@@ -398,8 +540,8 @@ int main(int argc, char **argv) {
     return RunIdle(argc > 2 ? std::atof(argv[2]) : 10, argc > 3 ? std::atoi(argv[3]) : 0,
                    argc > 4 ? std::atol(argv[4]) : 0);
   }
-  fprintf(
-      stderr,
-      "usage: zengl_bench [sprites [s [rounds]] | startup [runs] | idle [s [n [xserver-pid]]]]\n");
+  fprintf(stderr,
+          "usage: zengl_bench [sprites [s [rounds]] | scaled [s [rounds]] | startup [runs] |"
+          " idle [s [n [xserver-pid]]]]\n");
   return 2;
 }
