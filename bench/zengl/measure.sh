@@ -1,5 +1,5 @@
 #!/bin/bash
-# Runs zengl_bench's three measurements on a private Xvfb server (so that no
+# Runs zengl_bench's measurements on a private Xvfb server (so that no
 # display is needed and no other server is disturbed), once per renderer.
 #   bench/zengl/measure.sh BUILD_DIR [renderer...]     default: the library's choice
 # Renderers are SDL's names (software, opengl, opengles2); "default" runs
