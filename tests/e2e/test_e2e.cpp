@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -233,6 +236,105 @@ TEST_F(ProtoCMenus, EscapeOpensTheMenuWhoseButtonsActAndContinueKeepsTheLevel) {
   }));
   ASSERT_TRUE(Press("\"Выход\"", kExit));
   EXPECT_EQ(Program().Wait(kEffectLimit), 0) << Program().Stderr();
+}
+
+// ---- proto_a in a resized window ----
+
+struct TArea {
+  int left, top, right, bottom;  // inclusive
+};
+
+// The pixels of a screenshot in an area that pass a test, and the box they
+// fill.
+struct TFound {
+  int count = 0;
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+};
+
+std::ostream &operator<<(std::ostream &os, const TFound &f) {
+  return os << f.count << " pixels in [" << f.left << ".." << f.right << "] x [" << f.top << ".."
+            << f.bottom << "]";
+}
+
+// The floor's wood and the crate's planks: brown, red well above blue.
+bool Wooden(uint32_t rgb) { return (rgb >> 16) > 80 && (rgb >> 16) > (rgb & 0xFF) + 40; }
+
+TFound FindWood(const TScreen &screen, const TArea &area) {
+  TFound found;
+  for (int y = area.top; y <= area.bottom; ++y) {
+    for (int x = area.left; x <= area.right; ++x) {
+      if (!Wooden(screen.Pixel(x, y))) continue;
+      ++found.count;
+      found.left = std::min(found.left, x);
+      found.right = std::max(found.right, x);
+      found.top = std::min(found.top, y);
+      found.bottom = std::max(found.bottom, y);
+    }
+  }
+  return found;
+}
+
+// proto_a's canvas (1024 x 768) in its window resized to 1600 x 900 shows
+// at 1200 x 900 from x = 200, every canvas length times 1.171875, between
+// black bars; the window's centre (800, 450) shows canvas pixel (512, 384).
+// A server of its own, whose screen holds the larger window.
+TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWhereClicked) {
+  TXServer wide;
+  ASSERT_TRUE(wide.Start("1600x900x24"));
+  UseServer(wide);
+  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  // With no window manager the window stays where it is put: at the top
+  // left, screen and window coordinates are the same.
+  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowmove --sync %1 0 0"));
+
+  TFound opening;
+  ASSERT_TRUE(WaitForScreen("the floor at the opening size", [&](const TScreen &screen) {
+    opening = FindWood(screen, {0, 470, 1023, 560});
+    return opening.count > 5000;
+  })) << opening;
+
+  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowsize --sync %1 1600 900"));
+  const double scale = 1.171875;
+  const TFound expected{0, static_cast<int>(200 + opening.left * scale),
+                        static_cast<int>(opening.top * scale),
+                        static_cast<int>(200 + (opening.right + 1) * scale) - 1,
+                        static_cast<int>((opening.bottom + 1) * scale) - 1};
+  TFound floor;
+  double leftBar = -1, rightBar = -1;
+  EXPECT_TRUE(WaitForScreen("the floor scaled and centred",
+                            [&](const TScreen &screen) {
+                              floor = FindWood(screen, {0, 540, 1599, 680});
+                              leftBar = screen.Brightness(0, 0, 200, 900);
+                              rightBar = screen.Brightness(1400, 0, 200, 900);
+                              return std::abs(floor.left - expected.left) <= 3 &&
+                                     std::abs(floor.right - expected.right) <= 3 &&
+                                     std::abs(floor.top - expected.top) <= 3 &&
+                                     std::abs(floor.bottom - expected.bottom) <= 3 &&
+                                     leftBar == 0 && rightBar == 0;
+                            }))
+      << "floor at the opening size " << opening << ", expected scaled in [" << expected.left
+      << ".." << expected.right << "] x [" << expected.top << ".." << expected.bottom << "], found "
+      << floor << "; mean brightness of the bars " << leftBar << " and " << rightBar;
+
+  // The crate drops centred 25 canvas pixels up and left of canvas
+  // (512, 384): window x 741 .. 800 from y 391 down, falling onto the
+  // seesaw's pivot just below. The game reads the click on its next tick:
+  // the pointer stays until the crate is seen.
+  const TArea dropArea{650, 330, 900, 460};
+  ASSERT_TRUE(Xdo("mousemove 800 450"));
+  ASSERT_TRUE(WaitForScreen("no wood where the crate will drop", [&](const TScreen &screen) {
+    return FindWood(screen, dropArea).count < 50;
+  }));
+  ASSERT_TRUE(Xdo("click 1"));
+  TFound crate;
+  ASSERT_TRUE(WaitForScreen("a crate near the canvas's centre", [&](const TScreen &screen) {
+    crate = FindWood(screen, dropArea);
+    return crate.count > 800;
+  })) << crate;
+  EXPECT_NEAR((crate.left + crate.right) / 2.0, 770.5, 10) << crate;
+  EXPECT_GE(crate.top, 386) << crate;
+  EXPECT_LE(crate.top, 420) << crate;
+  EXPECT_EQ(End(), 0) << Program().Stderr();
 }
 
 }  // namespace

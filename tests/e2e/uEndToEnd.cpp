@@ -54,9 +54,8 @@ std::string Tail(const std::string &text, size_t lines) {
   return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
 }
 
-int RunXdo(const std::string &args) {
-  const std::string command =
-      "DISPLAY=" + TXvfb::Display() + " xdotool " + args + " >/dev/null 2>&1";
+int RunXdo(const std::string &display, const std::string &args) {
+  const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
   return std::system(command.c_str());
 }
 
@@ -64,16 +63,14 @@ int RunXdo(const std::string &args) {
 
 // ---------------------------------------------------------------- server
 
-const std::string &TXvfb::Display() { return DisplayName(); }
-
-void TXvfb::SetUp() {
+::testing::AssertionResult TXServer::Start(const std::string &screen) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return ::testing::AssertionFailure() << "no pipe for Xvfb";
   FPid = fork();
   if (FPid == 0) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", "-noreset", static_cast<char *>(nullptr));
     _exit(127);
   }
@@ -84,23 +81,35 @@ void TXvfb::SetUp() {
   std::string number;
   for (char c = 0; c != '\n';) {
     pollfd ready{fds[0], POLLIN, 0};
-    ASSERT_GT(poll(&ready, 1, static_cast<int>(kStartLimit.count())), 0) << "Xvfb did not start";
-    ASSERT_EQ(read(fds[0], &c, 1), 1) << "Xvfb ended at start";
+    if (poll(&ready, 1, static_cast<int>(kStartLimit.count())) <= 0 || read(fds[0], &c, 1) != 1) {
+      close(fds[0]);
+      return ::testing::AssertionFailure() << "Xvfb did not start";
+    }
     number += c;
   }
   close(fds[0]);
   std::string display(1, ':');
   display += std::to_string(std::atoi(number.c_str()));
-  DisplayName() = std::move(display);
-  ASSERT_TRUE(WaitForServer(Display(), kStartLimit));
+  FDisplay = std::move(display);
+  return WaitForServer(FDisplay, kStartLimit);
 }
 
-void TXvfb::TearDown() {
+void TXServer::Stop() {
   if (FPid > 0) {
     kill(FPid, SIGTERM);
     waitpid(FPid, nullptr, 0);
+    FPid = -1;
   }
 }
+
+const std::string &TXvfb::Display() { return DisplayName(); }
+
+void TXvfb::SetUp() {
+  ASSERT_TRUE(FServer.Start("1024x768x24"));
+  DisplayName() = FServer.Display();
+}
+
+void TXvfb::TearDown() { FServer.Stop(); }
 
 ::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit) {
   const auto deadline = TClock::now() + limit;
@@ -291,6 +300,7 @@ void TEndToEndTest::SetUp() {
   FDir = fs::temp_directory_path() / ("tarvo-e2e-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(FDir);
   fs::create_directories(FDir);
+  FDisplay = TXvfb::Display();
 }
 
 void TEndToEndTest::TearDown() {
@@ -315,11 +325,13 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
 ::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
                                                  const std::string &window) {
   const fs::path executable = Install(program, true);
-  if (auto ready = WaitForServer(TXvfb::Display(), kStartLimit); !ready) return ready;
-  FProgram = std::make_unique<TProgram>(executable, FDir, DisplayEnv());
+  if (auto ready = WaitForServer(FDisplay, kStartLimit); !ready) return ready;
+  std::vector<std::string> env = BareEnv();
+  env.push_back("DISPLAY=" + FDisplay);
+  FProgram = std::make_unique<TProgram>(executable, FDir, env);
   const auto deadline = TClock::now() + kStartLimit;
   do {
-    if (RunXdo("search --onlyvisible --name '" + window + "'") == 0) {
+    if (RunXdo(FDisplay, "search --onlyvisible --name '" + window + "'") == 0) {
       return ::testing::AssertionSuccess();
     }
     if (const int status = FProgram->Wait(kPollPeriod); status >= 0) {
@@ -329,8 +341,8 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
     }
   } while (TClock::now() < deadline);
   return ::testing::AssertionFailure()
-         << "no window named " << window << " on " << TXvfb::Display() << " within "
-         << kStartLimit.count() << " ms; " << program << " wrote:\n"
+         << "no window named " << window << " on " << FDisplay << " within " << kStartLimit.count()
+         << " ms; " << program << " wrote:\n"
          << FProgram->Stderr();
 }
 
@@ -341,7 +353,7 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
   TScreen last;
   do {
     TScreen screen;
-    if (screen.Capture(TXvfb::Display())) {
+    if (screen.Capture(FDisplay)) {
       if (check(screen)) return ::testing::AssertionSuccess();
       last = std::move(screen);
     }
@@ -386,7 +398,7 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
 }
 
 ::testing::AssertionResult TEndToEndTest::Xdo(const std::string &args) {
-  const int status = RunXdo(args);
+  const int status = RunXdo(FDisplay, args);
   if (status == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "xdotool " << args << " failed with status " << status;
 }

@@ -42,9 +42,29 @@ using std::chrono::milliseconds;
 constexpr milliseconds kStartLimit{60000};
 constexpr milliseconds kEffectLimit{20000};
 
-// The private X server, started once for the test binary with -noreset (a
-// server that resets when its last client leaves refuses the clients that
-// connect meanwhile). Register it with ::testing::AddGlobalTestEnvironment.
+// A private Xvfb server with one screen of the given size (as Xvfb's
+// -screen takes it, "1024x768x24"), started with -noreset (a server that
+// resets when its last client leaves refuses the clients that connect
+// meanwhile); Start returns once it accepts connections. Stopped with the
+// object.
+class TXServer {
+ public:
+  TXServer() = default;
+  TXServer(const TXServer &) = delete;
+  TXServer &operator=(const TXServer &) = delete;
+  ~TXServer() { Stop(); }
+  ::testing::AssertionResult Start(const std::string &screen);
+  void Stop();
+  const std::string &Display() const { return FDisplay; }
+
+ private:
+  pid_t FPid = -1;
+  std::string FDisplay;
+};
+
+// The private X server of the test binary, started once, with a 1024 x 768
+// screen: the programs' windows fill it. Register it with
+// ::testing::AddGlobalTestEnvironment.
 class TXvfb : public ::testing::Environment {
  public:
   static const std::string &Display();
@@ -52,7 +72,7 @@ class TXvfb : public ::testing::Environment {
   void TearDown() override;
 
  private:
-  pid_t FPid = -1;
+  TXServer FServer;
 };
 
 // Polls until the X server on `display` completes a connection.
@@ -117,11 +137,15 @@ std::vector<std::string> BareEnv();
 std::vector<std::string> DisplayEnv();
 
 // A test with a scratch folder of its own (kept when the test fails, with
-// the last screenshot of a failed wait in it) and at most one program.
+// the last screenshot of a failed wait in it) and at most one program, on
+// the test binary's server unless UseServer names another.
 class TEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  // Launch, WaitForScreen and Xdo use this server from now on.
+  void UseServer(const TXServer &server) { FDisplay = server.Display(); }
 
   // Copies what a player would copy into the scratch folder: the program
   // and, with `withEngine`, libZenGL.so and the Data folder.
@@ -149,6 +173,7 @@ class TEndToEndTest : public ::testing::Test {
   fs::path FDir;
 
  private:
+  std::string FDisplay;
   std::unique_ptr<TProgram> FProgram;
   int FShots = 0;
 };
