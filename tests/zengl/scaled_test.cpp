@@ -162,7 +162,9 @@ TEST_P(Scaled, ThePictureIsTheCanvasScaledToFitWithBlackBars) {
 }
 
 // The library hands a line's pixels to the renderer a batch at a time; the
-// game's laser lines are about 1000 pixels long. Canvas 1024 x 300 in
+// game's laser lines are about 1000 pixels long. Scaled up, a batch holds
+// runs of pixels in a row: the shallow line and the diagonal have more
+// than a batch of them. Canvas 1024 x 300 in
 // 1100 x 400: scale 1.07, bars above and below.
 TEST_P(Scaled, LinesLongerThanABatchComeOutWholeScaled) {
   Open(1024, 300);
@@ -173,11 +175,32 @@ TEST_P(Scaled, LinesLongerThanABatchComeOutWholeScaled) {
     pr2d_Line(0, 5, 1000, 5, 0xFFFFFF, 255, 0);
     pr2d_Line(3, 290, 1020, 20, 0xFF8040, 200, 0);
     pr2d_Line(500, 0, 530, 299, 0x40FF80, 255, 0);
+    pr2d_Line(700, 299, 999, 0, 0xFF40FF, 255, 0);  // a run per pixel
     pr2d_Line(-3000, 150, 2000, 160, 0x8080FF, 255, 0);
   };
   Image canvas = Frame(lines);
   ASSERT_TRUE(ResizeWindow(1100, 400));
   EXPECT_TRUE(ShowsScaled(Frame(lines), canvas));
+
+  // Shrunk to 800 x 300 (scale 0.78125, the canvas from y = 33), the
+  // horizontal line's 1001 pixels fall on window columns 0 .. 781 of row
+  // 37, each drawn once.
+  ASSERT_TRUE(ResizeWindow(800, 300));
+  Image shrunk = Frame([] { pr2d_Line(0, 5, 1000, 5, 0xFFFFFF, 128, 0); });
+  int lit = 0, wrong = 0;
+  for (int y = 0; y < shrunk.height; y++) {
+    for (int x = 0; x < shrunk.width; x++) {
+      uint32_t rgb = shrunk.Rgb(x, y);
+      bool on_line = y == 37 && x <= 781;
+      lit += rgb != 0;
+      if (on_line != (rgb != 0) || (on_line && std::abs(int(rgb & 0xFF) - 128) > 1)) {
+        if (wrong++ < 8) {
+          ADD_FAILURE() << "(" << x << "," << y << ") " << Hex(rgb);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(lit, 782);
 }
 
 // Canvas 160 x 120 in 100 x 200: scale 0.625, the canvas from y = 62 to
