@@ -22,23 +22,14 @@ using namespace zengl_test;
 
 constexpr int kW = 96, kH = 64;
 
-class Drawing : public ::testing::TestWithParam<const char *> {
+class Drawing : public OnRenderer {
  protected:
   void SetUp() override {
-    std::string why = OpenOnRenderer(GetParam(), kW, kH);
-    if (!why.empty()) {
-      if (RendererRequired(GetParam())) {
-        FAIL() << why;
-      }
-      GTEST_SKIP() << why;
+    Open(kW, kH);
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
-    opened_ = true;
     Clear(0x000000);
-  }
-  void TearDown() override {
-    if (opened_) {
-      zgl_video_close();
-    }
   }
 
   void Clear(uint32_t rgb) {
@@ -46,14 +37,9 @@ class Drawing : public ::testing::TestWithParam<const char *> {
     SDL_SetRenderDrawColor(renderer, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
     SDL_RenderClear(renderer);
   }
-
-  bool opened_ = false;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, ::testing::ValuesIn(kRenderers), RendererName);
 
 // Compares every pixel with the expected colour (within `tolerance` per
 // channel) and lists the first differences.
@@ -79,33 +65,6 @@ INSTANTIATE_TEST_SUITE_P(Renderers, Drawing, ::testing::ValuesIn(kRenderers),
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << wrong << " pixels differ:" << report.str();
-}
-
-struct Box {
-  int left, top, right, bottom;  // inclusive; left > right when empty
-};
-
-std::ostream &operator<<(std::ostream &os, const Box &b) {
-  return os << "[" << b.left << ".." << b.right << "] x [" << b.top << ".." << b.bottom << "]";
-}
-
-// The smallest box around every pixel brighter than `threshold` in any
-// channel.
-Box LitBox(const Image &image, int threshold = 40) {
-  Box box{image.width, image.height, -1, -1};
-  for (int y = 0; y < image.height; y++) {
-    for (int x = 0; x < image.width; x++) {
-      uint32_t c = image.Rgb(x, y);
-      if (int(c >> 16) > threshold || int((c >> 8) & 0xFF) > threshold ||
-          int(c & 0xFF) > threshold) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-      }
-    }
-  }
-  return box;
 }
 
 // ---- rectangles ----
@@ -250,30 +209,12 @@ TEST_P(Drawing, LinesBlendEveryPixelTheSame) {
 // The library hands a line's pixels to the renderer a batch at a time, and
 // the game's laser lines run to about 1000 pixels: far past anything the
 // small window above can hold.
-class LongLines : public ::testing::TestWithParam<const char *> {
+class LongLines : public OnRenderer {
  protected:
-  void SetUp() override {
-    std::string why = OpenOnRenderer(GetParam(), 1024, 300);
-    if (!why.empty()) {
-      if (RendererRequired(GetParam())) {
-        FAIL() << why;
-      }
-      GTEST_SKIP() << why;
-    }
-    opened_ = true;
-  }
-  void TearDown() override {
-    if (opened_) {
-      zgl_video_close();
-    }
-  }
-  bool opened_ = false;
+  void SetUp() override { Open(1024, 300); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, LongLines, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, LongLines, ::testing::ValuesIn(kRenderers), RendererName);
 
 const LineCase kLongLines[] = {
     {"Horizontal", 0, 5, 1000, 5},
@@ -309,10 +250,7 @@ class Sprites : public Drawing {
   EngineTexture *texture_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Sprites, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, Sprites, ::testing::ValuesIn(kRenderers), RendererName);
 
 struct TurnCase {
   float angle;
@@ -406,10 +344,7 @@ class Text : public Drawing {
   EngineFont *font_ = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Text, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, Text, ::testing::ValuesIn(kRenderers), RendererName);
 
 TEST_P(Text, WidthIsTheAdvancesPlusAStepPerCharacterTheFontHas) {
   EXPECT_FLOAT_EQ(text_GetWidth(font_, "A\xC1", 0), 12);

@@ -38,24 +38,8 @@ class Input : public ::testing::Test {
     SDL_PushEvent(&e);
     zgl_poll_events();
   }
-  static void Button(Uint8 button, int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = button;
-    e.button.state = SDL_PRESSED;
-    e.button.x = x;
-    e.button.y = y;
-    SDL_PushEvent(&e);
-    zgl_poll_events();
-  }
-  static void Motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-    zgl_poll_events();
-  }
+  static void Button(Uint8 button, int x, int y) { PushMouseButton(button, x, y); }
+  static void Motion(int x, int y) { PushMouseMotion(x, y); }
   static void Type(const std::string &utf8) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

@@ -16,28 +16,18 @@ namespace {
 
 using namespace zengl_test;
 
-class Resources : public ::testing::TestWithParam<const char *> {
+class Resources : public OnRenderer {
  protected:
   void SetUp() override {
-    std::string why = OpenOnRenderer(GetParam(), 160, 120);
-    if (!why.empty()) {
-      if (RendererRequired(GetParam())) {
-        FAIL() << why;
-      }
-      GTEST_SKIP() << why;
+    Open(160, 120);
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
-    opened_ = true;
     picture_ = ScratchDir() + "/resources.png";
     font_ = ScratchDir() + "/resources.zfi";
     WriteTwoColourPng(picture_, 64, 32, 0xFF0000, 0x0000FF);
     WriteFile(font_, MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 6 * 64}}));
   }
-  void TearDown() override {
-    if (opened_) {
-      zgl_video_close();
-    }
-  }
-
   // Loads kEach textures and fonts, draws each (which puts them on the
   // renderer), and, when `free_them`, frees them all. Some are freed one
   // by one, the rest as zgl_Init does at its end.
@@ -85,14 +75,10 @@ class Resources : public ::testing::TestWithParam<const char *> {
   }
 
   static constexpr int kEach = 40;
-  bool opened_ = false;
   std::string picture_, font_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Resources, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, Resources, ::testing::ValuesIn(kRenderers), RendererName);
 
 TEST_P(Resources, LoadedDrawnAndFreedManyTimesLeaveTheHeapFlat) {
   // Two rounds first: SDL, SDL_image and the driver set up what they keep.

@@ -33,17 +33,13 @@ Placement PlaceCanvas(int canvas_w, int canvas_h, int window_w, int window_h) {
   return {(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-class Scaled : public ::testing::TestWithParam<const char *> {
+class Scaled : public OnRenderer {
  protected:
   void Open(int canvas_w, int canvas_h) {
-    std::string why = OpenOnRenderer(GetParam(), canvas_w, canvas_h);
-    if (!why.empty()) {
-      if (RendererRequired(GetParam())) {
-        FAIL() << why;
-      }
-      GTEST_SKIP() << why;
+    OnRenderer::Open(canvas_w, canvas_h);
+    if (IsSkipped() || HasFatalFailure()) {
+      return;
     }
-    opened_ = true;
     canvas_w_ = canvas_w;
     canvas_h_ = canvas_h;
     SDL_RendererInfo info;
@@ -54,12 +50,6 @@ class Scaled : public ::testing::TestWithParam<const char *> {
                       "first size; resized windows on OpenGL are read back under with-xvfb.sh";
     }
   }
-  void TearDown() override {
-    if (opened_) {
-      zgl_video_close();
-    }
-  }
-
   // A frame as the loop makes it: cleared to black, then the picture.
   static Image Frame(const std::function<void()> &picture) {
     SDL_Renderer *renderer = zgl_video_renderer();
@@ -102,14 +92,10 @@ class Scaled : public ::testing::TestWithParam<const char *> {
            << "):" << report.str();
   }
 
-  bool opened_ = false;
   int canvas_w_ = 0, canvas_h_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Renderers, Scaled, ::testing::ValuesIn(kRenderers),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, Scaled, ::testing::ValuesIn(kRenderers), RendererName);
 
 struct WindowSize {
   const char *name;
@@ -270,24 +256,15 @@ TEST_P(Scaled, SpritesLandWhereTheScalingSaysAndAreSmoothed) {
   for (float angle : {0.0f, 180.0f}) {
     SCOPED_TRACE("angle " + std::to_string(angle));
     Image image = Frame([&] { ssprite2d_Draw(texture, 30, 25, 40, 10, angle, 255, FX_BLEND); });
-    int left = image.width, right = -1, top = image.height, bottom = -1;
+    Box lit = LitBox(image, 127);
+    EXPECT_NEAR(lit.left, 62, 1) << lit;
+    EXPECT_NEAR(lit.right, 112, 1) << lit;
+    EXPECT_NEAR(lit.top, 31, 1) << lit;
+    EXPECT_NEAR(lit.bottom, 43, 1) << lit;
     bool mixed = false;
-    for (int y = 0; y < image.height; y++) {
-      for (int x = 0; x < image.width; x++) {
-        uint32_t c = image.Rgb(x, y);
-        if (int(c >> 16) + int(c & 0xFF) >= 128) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-        mixed = mixed || (int(c >> 16) >= 16 && int(c & 0xFF) >= 16);
-      }
+    for (uint32_t c : image.pixels) {
+      mixed = mixed || (int((c >> 16) & 0xFF) >= 16 && int(c & 0xFF) >= 16);
     }
-    EXPECT_NEAR(left, 62, 1);
-    EXPECT_NEAR(right, 112, 1);
-    EXPECT_NEAR(top, 31, 1);
-    EXPECT_NEAR(bottom, 43, 1);
     EXPECT_TRUE(mixed) << "no pixel mixes red and blue where they meet";
     EXPECT_EQ(Hex(image.Rgb(70, 37)), Hex(angle == 0 ? 0xFF0000 : 0x0000FF));
     EXPECT_EQ(Hex(image.Rgb(105, 37)), Hex(angle == 0 ? 0x0000FF : 0xFF0000));
@@ -309,54 +286,27 @@ TEST_P(Scaled, TextLandsWhereTheScalingSaysAndIsSmoothed) {
   ASSERT_NE(font, nullptr);
   ASSERT_TRUE(ResizeWindow(250, 150));
   Image image = Frame([&] { text_Draw(font, 20, 10, "A", 0); });
-  int left = image.width, right = -1, top = image.height, bottom = -1, partial = 0;
-  for (int y = 0; y < image.height; y++) {
+  Box lit = LitBox(image, 127);
+  EXPECT_NEAR(lit.left, 51, 1) << lit;
+  EXPECT_NEAR(lit.right, 53, 1) << lit;
+  EXPECT_NEAR(lit.top, 15, 1) << lit;
+  EXPECT_NEAR(lit.bottom, 22, 1) << lit;
+  int partial = 0;
+  for (int y = 16; y <= 21; y++) {
     for (int x = 0; x < image.width; x++) {
       int v = int(image.Rgb(x, y) & 0xFF);
-      if (v >= 128) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-      partial += v >= 48 && v <= 208 && y >= 16 && y <= 21;
+      partial += v >= 48 && v <= 208;
     }
   }
-  EXPECT_NEAR(left, 51, 1);
-  EXPECT_NEAR(right, 53, 1);
-  EXPECT_NEAR(top, 15, 1);
-  EXPECT_NEAR(bottom, 22, 1);
   EXPECT_GE(partial, 4) << "the covered edge inside the glyph is not smoothed";
 }
 
 // ---- the pointer ----
 
-class ScaledPointer : public Scaled {
- protected:
-  static void Push(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = SDL_GetWindowID(zgl_video_window());
-      e.motion.x = x;
-      e.motion.y = y;
-    } else {
-      e.button.windowID = SDL_GetWindowID(zgl_video_window());
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = SDL_PRESSED;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    SDL_PushEvent(&e);
-    zgl_poll_events();
-  }
-};
+class ScaledPointer : public Scaled {};
 
 // The pointer is mapped from the window's size, whatever draws in it.
-INSTANTIATE_TEST_SUITE_P(Renderers, ScaledPointer, ::testing::Values("software"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                           return std::string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Renderers, ScaledPointer, ::testing::Values("software"), RendererName);
 
 struct PointerStep {
   const char *where;
@@ -429,7 +379,11 @@ TEST_P(ScaledPointer, FollowsTheScalingAndIgnoresTheBars) {
     for (const PointerStep &step : c.steps) {
       SCOPED_TRACE(::testing::Message() << step.where << " (" << step.x << ", " << step.y << ")");
       mouse_ClearState();
-      Push(step.event, step.x, step.y);
+      if (step.event == SDL_MOUSEMOTION) {
+        PushMouseMotion(step.x, step.y);
+      } else {
+        PushMouseButton(SDL_BUTTON_LEFT, step.x, step.y);
+      }
       EXPECT_EQ(mouse_X(), step.canvas_x);
       EXPECT_EQ(mouse_Y(), step.canvas_y);
       EXPECT_EQ(mouse_Click(M_BLEFT), step.clicked);

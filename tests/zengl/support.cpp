@@ -80,6 +80,47 @@ bool RendererRequired(const char *renderer) {
   return std::string(renderer) == "software" || TestVideoDriver() != nullptr;
 }
 
+void OnRenderer::Open(int width, int height) {
+  std::string why = OpenOnRenderer(GetParam(), width, height);
+  if (!why.empty()) {
+    if (RendererRequired(GetParam())) {
+      FAIL() << why;
+    }
+    GTEST_SKIP() << why;
+  }
+  opened_ = true;
+}
+
+void OnRenderer::TearDown() {
+  if (opened_) {
+    zgl_video_close();
+  }
+}
+
+std::string RendererName(const ::testing::TestParamInfo<const char *> &info) { return info.param; }
+
+void PushMouseMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(zgl_video_window());
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+  zgl_poll_events();
+}
+
+void PushMouseButton(uint8_t button, int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(zgl_video_window());
+  e.button.button = button;
+  e.button.state = SDL_PRESSED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  zgl_poll_events();
+}
+
 Image ReadWindow() {
   Image image;
   SDL_Renderer *renderer = zgl_video_renderer();
@@ -93,6 +134,27 @@ Image ReadWindow() {
     throw std::runtime_error(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
   }
   return image;
+}
+
+std::ostream &operator<<(std::ostream &os, const Box &b) {
+  return os << "[" << b.left << ".." << b.right << "] x [" << b.top << ".." << b.bottom << "]";
+}
+
+Box LitBox(const Image &image, int threshold) {
+  Box box{image.width, image.height, -1, -1};
+  for (int y = 0; y < image.height; y++) {
+    for (int x = 0; x < image.width; x++) {
+      uint32_t c = image.Rgb(x, y);
+      if (int(c >> 16) > threshold || int((c >> 8) & 0xFF) > threshold ||
+          int(c & 0xFF) > threshold) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+    }
+  }
+  return box;
 }
 
 ::testing::AssertionResult ResizeWindow(int width, int height) {

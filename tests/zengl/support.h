@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ std::string OpenOnRenderer(const char *renderer, int width, int height);
 // back what ships.
 bool RendererRequired(const char *renderer);
 
+// A test run once per renderer (instantiate it with ValuesIn(kRenderers)
+// and RendererName). Open makes the window: a renderer that cannot be made
+// fails the test where RendererRequired says so and skips it otherwise,
+// so a caller checks IsSkipped() and HasFatalFailure() after it. The
+// window closes after the test.
+class OnRenderer : public ::testing::TestWithParam<const char *> {
+ protected:
+  void Open(int width, int height);
+  void TearDown() override;
+  bool opened_ = false;
+};
+std::string RendererName(const ::testing::TestParamInfo<const char *> &info);
+
 // The window's pixels as 0xAARRGGBB, row by row.
 struct Image {
   int width = 0, height = 0;
@@ -42,6 +56,20 @@ struct Image {
   uint32_t Rgb(int x, int y) const { return At(x, y) & 0xFFFFFF; }
 };
 Image ReadWindow();
+
+struct Box {
+  int left, top, right, bottom;  // inclusive; left > right when empty
+};
+std::ostream &operator<<(std::ostream &os, const Box &b);
+
+// The smallest box around every pixel brighter than `threshold` in any
+// channel.
+Box LitBox(const Image &image, int threshold = 40);
+
+// Mouse events as SDL reports them, in window coordinates, handed to the
+// library's event pump at once.
+void PushMouseMotion(int x, int y);
+void PushMouseButton(uint8_t button, int x, int y);
 
 // Changes the window's size as a user dragging its corner would, handles
 // events until the renderer's output has that size (with a deadline: a
