@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -22,9 +23,6 @@ using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
 const fs::path kBin = TARVO_BIN_DIR;
-// Between two looks of a poll: short against every deadline, long enough
-// not to take a core from the program under test.
-constexpr milliseconds kPollPeriod{25};
 
 std::string &DisplayName() {
   static std::string display;
@@ -54,16 +52,38 @@ std::string Tail(const std::string &text, size_t lines) {
   return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
 }
 
-int RunXdo(const std::string &display, const std::string &args) {
-  const std::string command = "DISPLAY=" + display + " xdotool " + args + " >/dev/null 2>&1";
-  return std::system(command.c_str());
+}  // namespace
+
+// ---------------------------------------------------------------- polls and commands
+
+bool Eventually(const std::function<bool()> &done, milliseconds limit, milliseconds period) {
+  const auto deadline = TClock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (TClock::now() >= deadline) return false;
+    std::this_thread::sleep_for(period);
+  }
 }
 
-}  // namespace
+TShellRun Shell(const std::string &command) {
+  TShellRun run;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TShellRun RunXdo(const std::string &display, const std::string &args) {
+  return Shell("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null");
+}
 
 // ---------------------------------------------------------------- server
 
-::testing::AssertionResult TXServer::Start(const std::string &screen) {
+::testing::AssertionResult TXServer::Start(const std::string &screen, milliseconds limit) {
   int fds[2];
   if (pipe(fds) != 0) return ::testing::AssertionFailure() << "no pipe for Xvfb";
   FPid = fork();
@@ -81,9 +101,10 @@ int RunXdo(const std::string &display, const std::string &args) {
   std::string number;
   for (char c = 0; c != '\n';) {
     pollfd ready{fds[0], POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(kStartLimit.count())) <= 0 || read(fds[0], &c, 1) != 1) {
+    if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0 || read(fds[0], &c, 1) != 1) {
       close(fds[0]);
-      return ::testing::AssertionFailure() << "Xvfb did not start";
+      return ::testing::AssertionFailure()
+             << "Xvfb gave no display number within " << limit.count() << " ms";
     }
     number += c;
   }
@@ -91,7 +112,7 @@ int RunXdo(const std::string &display, const std::string &args) {
   std::string display(1, ':');
   display += std::to_string(std::atoi(number.c_str()));
   FDisplay = std::move(display);
-  return WaitForServer(FDisplay, kStartLimit);
+  return WaitForServer(FDisplay, limit);
 }
 
 void TXServer::Stop() {
@@ -105,26 +126,24 @@ void TXServer::Stop() {
 const std::string &TXvfb::Display() { return DisplayName(); }
 
 void TXvfb::SetUp() {
-  ASSERT_TRUE(FServer.Start("1024x768x24"));
+  ASSERT_TRUE(FServer.Start("1024x768x24", FStartLimit));
   DisplayName() = FServer.Display();
 }
 
 void TXvfb::TearDown() { FServer.Stop(); }
 
 ::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit) {
-  const auto deadline = TClock::now() + limit;
-  do {
-    if (Connect(display)) return ::testing::AssertionSuccess();
-    std::this_thread::sleep_for(kPollPeriod);
-  } while (TClock::now() < deadline);
+  if (Eventually([&] { return Connect(display) != nullptr; }, limit)) {
+    return ::testing::AssertionSuccess();
+  }
   return ::testing::AssertionFailure()
          << "the X server " << display << " accepted no connection in " << limit.count() << " ms";
 }
 
 // ---------------------------------------------------------------- program
 
-TProgram::TProgram(const fs::path &executable, const fs::path &folder,
-                   std::vector<std::string> env) {
+TProgram::TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
+                   std::vector<std::string> args) {
   int out[2];
   int err[2];
   if (pipe(out) != 0) return;
@@ -143,8 +162,11 @@ TProgram::TProgram(const fs::path &executable, const fs::path &folder,
     std::vector<char *> envp;
     for (std::string &entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const std::string path = executable.string();
-    execle(path.c_str(), path.c_str(), static_cast<char *>(nullptr), envp.data());
+    std::string path = executable.string();
+    std::vector<char *> argv = {path.data()};
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(out[1]);
@@ -236,15 +258,34 @@ bool TScreen::Capture(const std::string &display) {
   return rgb;
 }
 
+bool TScreen::Contains(int x, int y, int w, int h) const {
+  return !FPixels.empty() && x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= FWidth &&
+         y + h <= FHeight;
+}
+
+namespace {
+
+// The mean of a pixel's red, green and blue, from 0 to 255.
+double Grey(uint32_t pixel) {
+  return (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3.0;
+}
+
+}  // namespace
+
 double TScreen::Brightness(int x, int y, int w, int h) const {
   double sum = 0;
   for (int row = y; row < y + h; ++row) {
-    for (int column = x; column < x + w; ++column) {
-      const uint32_t p = Pixel(column, row);
-      sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
-    }
+    for (int column = x; column < x + w; ++column) sum += Grey(Pixel(column, row));
   }
   return sum / (w * h);
+}
+
+int TScreen::BrightPixels(int x, int y, int w, int h) const {
+  int count = 0;
+  for (int row = y; row < y + h; ++row) {
+    for (int column = x; column < x + w; ++column) count += Grey(Pixel(column, row)) > 128;
+  }
+  return count;
 }
 
 bool TScreen::Save(const fs::path &file) const {
@@ -256,6 +297,34 @@ bool TScreen::Save(const fs::path &file) const {
   const bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
   SDL_FreeSurface(surface);
   return saved;
+}
+
+::testing::AssertionResult WaitForScreen(const std::string &display, TProgram *program,
+                                         const std::string &what, const TScreenCheck &check,
+                                         milliseconds limit, const fs::path &shot) {
+  const auto deadline = TClock::now() + limit;
+  TScreen last;
+  do {
+    TScreen screen;
+    if (screen.Capture(display)) {
+      if (check(screen)) return ::testing::AssertionSuccess();
+      last = std::move(screen);
+    }
+    if (program != nullptr && !program->Running()) break;
+    std::this_thread::sleep_for(kPollPeriod);
+  } while (TClock::now() < deadline);
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "the screen did not show " << what << " within " << limit.count() << " ms";
+  if (last.Save(shot)) {
+    failure << "; the last screenshot is " << shot.string();
+  } else {
+    failure << "; no screenshot could be taken";
+  }
+  if (program != nullptr && !program->Running()) {
+    failure << "; the program ended with status " << program->Wait(0ms) << ":\n"
+            << program->Stderr();
+  }
+  return failure;
 }
 
 void KeepForDocs(const TScreen &screen, const std::string &name) {
@@ -331,7 +400,7 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
   FProgram = std::make_unique<TProgram>(executable, FDir, env);
   const auto deadline = TClock::now() + kStartLimit;
   do {
-    if (RunXdo(FDisplay, "search --onlyvisible --name '" + window + "'") == 0) {
+    if (RunXdo(FDisplay, "search --onlyvisible --name '" + window + "'").Exit == 0) {
       return ::testing::AssertionSuccess();
     }
     if (const int status = FProgram->Wait(kPollPeriod); status >= 0) {
@@ -349,30 +418,8 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
 ::testing::AssertionResult TEndToEndTest::WaitForScreen(const std::string &what,
                                                         const TScreenCheck &check,
                                                         milliseconds limit) {
-  const auto deadline = TClock::now() + limit;
-  TScreen last;
-  do {
-    TScreen screen;
-    if (screen.Capture(FDisplay)) {
-      if (check(screen)) return ::testing::AssertionSuccess();
-      last = std::move(screen);
-    }
-    if (FProgram && !FProgram->Running()) break;
-    std::this_thread::sleep_for(kPollPeriod);
-  } while (TClock::now() < deadline);
-  ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << "the screen did not show " << what << " within " << limit.count() << " ms";
-  const fs::path file = FDir / ("failed-" + std::to_string(++FShots) + ".png");
-  if (last.Save(file)) {
-    failure << "; the last screenshot is " << file.string();
-  } else {
-    failure << "; no screenshot could be taken";
-  }
-  if (FProgram && !FProgram->Running()) {
-    failure << "; the program ended with status " << FProgram->Wait(0ms) << ":\n"
-            << FProgram->Stderr();
-  }
-  return failure;
+  return ::WaitForScreen(FDisplay, FProgram.get(), what, check, limit,
+                         FDir / ("failed-" + std::to_string(++FShots) + ".png"));
 }
 
 ::testing::AssertionResult TEndToEndTest::WaitForOutput(const std::string &what,
@@ -398,7 +445,7 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
 }
 
 ::testing::AssertionResult TEndToEndTest::Xdo(const std::string &args) {
-  const int status = RunXdo(FDisplay, args);
+  const int status = RunXdo(FDisplay, args).Exit;
   if (status == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "xdotool " << args << " failed with status " << status;
 }

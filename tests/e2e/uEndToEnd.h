@@ -1,6 +1,8 @@
 // End-to-end support: the built programs, started as a player starts them
 // (a folder holding the program, libZenGL.so and Data), on a private Xvfb
-// server, driven with xdotool and looked at through screenshots.
+// server, driven with xdotool and looked at through screenshots. The
+// library tarvo_e2e_support: the end-to-end tests, the installed game's
+// tests and the Windows programs' tests under Wine share it.
 //
 // Nothing here sleeps for a fixed time: every wait polls for what the test
 // needs (the server accepting connections, the window, a screen showing
@@ -41,19 +43,40 @@ using std::chrono::milliseconds;
 // is many times slower than a release build on an idle machine.
 constexpr milliseconds kStartLimit{60000};
 constexpr milliseconds kEffectLimit{20000};
+// Between two looks of a poll: short against every deadline, long enough
+// not to take a core from the program under test.
+constexpr milliseconds kPollPeriod{25};
+
+// Polls `done` every `period` until it holds (true) or `limit` has passed
+// (false).
+bool Eventually(const std::function<bool()> &done, milliseconds limit,
+                milliseconds period = kPollPeriod);
+
+// A shell command's exit status (-1 when it did not exit) and what it
+// wrote on standard output; a command that wants its errors too says 2>&1.
+struct TShellRun {
+  int Exit = -1;
+  std::string Out;
+};
+TShellRun Shell(const std::string &command);
+
+// Runs xdotool with `args` (a shell's words) on `display`; its errors are
+// dropped.
+TShellRun RunXdo(const std::string &display, const std::string &args);
 
 // A private Xvfb server with one screen of the given size (as Xvfb's
 // -screen takes it, "1024x768x24"), started with -noreset (a server that
 // resets when its last client leaves refuses the clients that connect
-// meanwhile); Start returns once it accepts connections. Stopped with the
-// object.
+// meanwhile); Start returns once it accepts connections, or fails when the
+// server gave no display number or accepted no connection within `limit`.
+// Stopped with the object.
 class TXServer {
  public:
   TXServer() = default;
   TXServer(const TXServer &) = delete;
   TXServer &operator=(const TXServer &) = delete;
   ~TXServer() { Stop(); }
-  ::testing::AssertionResult Start(const std::string &screen);
+  ::testing::AssertionResult Start(const std::string &screen, milliseconds limit = kStartLimit);
   void Stop();
   const std::string &Display() const { return FDisplay; }
 
@@ -67,21 +90,26 @@ class TXServer {
 // ::testing::AddGlobalTestEnvironment.
 class TXvfb : public ::testing::Environment {
  public:
+  explicit TXvfb(milliseconds startLimit = kStartLimit) : FStartLimit(startLimit) {}
   static const std::string &Display();
   void SetUp() override;
   void TearDown() override;
 
  private:
+  milliseconds FStartLimit;
   TXServer FServer;
 };
 
 // Polls until the X server on `display` completes a connection.
 ::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit);
 
-// A child process with its standard output and error read through pipes.
+// A child process with its standard output and error read through pipes:
+// `executable` (no PATH look-up) started in `folder` with `args` after its
+// name and only `env` as its environment.
 class TProgram {
  public:
-  TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env);
+  TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
+           std::vector<std::string> args = {});
   ~TProgram();
   TProgram(const TProgram &) = delete;
   TProgram &operator=(const TProgram &) = delete;
@@ -94,6 +122,8 @@ class TProgram {
   int Wait(milliseconds limit);
   bool Running();
   void Signal(int signal);
+  // The process id, or -1 when no process could be started.
+  pid_t Pid() const { return FPid; }
 
  private:
   void Drain();
@@ -112,8 +142,12 @@ class TScreen {
  public:
   // Takes one; false when the server cannot be reached.
   bool Capture(const std::string &display);
-  // Mean brightness (0 to 255) of a rectangle.
+  // Whether a rectangle lies wholly on the screenshot.
+  bool Contains(int x, int y, int w, int h) const;
+  // Mean brightness (0 to 255) of a rectangle, which must lie on it.
   double Brightness(int x, int y, int w, int h) const;
+  // How many pixels of a rectangle are brighter than mid-grey (128).
+  int BrightPixels(int x, int y, int w, int h) const;
   uint32_t Pixel(int x, int y) const { return FPixels[static_cast<size_t>(y) * FWidth + x]; }
   bool Save(const fs::path &file) const;
 
@@ -129,6 +163,13 @@ void KeepForDocs(const TScreen &screen, const std::string &name);
 
 using TScreenCheck = std::function<bool(const TScreen &)>;
 using TOutputCheck = std::function<bool(const std::string &)>;
+
+// Polls screenshots of `display` until `check` holds, up to `limit`; gives
+// up early when `program` (when given) ends. On failure the last
+// screenshot is saved as `shot` and named in the message.
+::testing::AssertionResult WaitForScreen(const std::string &display, TProgram *program,
+                                         const std::string &what, const TScreenCheck &check,
+                                         milliseconds limit, const fs::path &shot);
 
 // The environment of a program under test: a bare one (no DISPLAY), plus
 // the sanitizers' options when the suite runs sanitized.
