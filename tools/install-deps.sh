@@ -31,7 +31,7 @@ package_packages=(dpkg-dev desktop-file-utils lintian)
 windows_packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 libgl1-mesa-dri dpkg-dev googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool
 )
 
 case "${1:-}" in
