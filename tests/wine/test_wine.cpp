@@ -10,8 +10,9 @@
 // polls are the end-to-end tests' (tests/e2e/uEndToEnd.h); what is Wine's
 // own is here: the programs run through `wine`, their windows have a frame
 // that Wine draws and lie wherever Wine puts them, and Wine takes from one
-// to several seconds to start a program, so every look here waits 100 ms
-// and leaves the cores to it.
+// to several seconds to start a program, so the polls here look every
+// 100 ms and leave the cores to it (the screen waits, which read the
+// server in-process, look every 25 ms).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,7 +289,7 @@ TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatus
     for (int y = std::max(box->Y, 0); y < std::min(box->Y + box->H, shot.FHeight); ++y) {
       for (int x = std::max(box->X, 0); x < std::min(box->X + box->W, shot.FWidth); ++x) {
         const uint32_t px = shot.Pixel(x, y);
-        red += (px >> 16 & 0xFF) > 180 && (px >> 8 & 0xFF) < 90 && (px & 0xFF) < 90;
+        red += ((px >> 16) & 0xFF) > 180 && ((px >> 8) & 0xFF) < 90 && (px & 0xFF) < 90;
       }
     }
     EXPECT_GT(red, 100) << p.Exe << ": red pixels of the error icon";
