@@ -164,7 +164,7 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
   const auto settle = [&] {
     if (engine.ExitRequested()) {
       Stop();
-      EXPECT_TRUE(Start(++seed));
+      ASSERT_TRUE(Start(++seed));
       engine.SetRecording(false);
     }
     while (App->FInTransition) engine.Tick();
@@ -179,7 +179,9 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
   int pagesShown = 0, menuTicks = 0, restarts = 0;
   for (int tick = 1; tick <= kTicks; ++tick) {
     const bool buildingUp = (tick - 1) / kStretch % 2 == 0;
-    if ((tick - 1) % kStretch == 0) settle();
+    if ((tick - 1) % kStretch == 0) {
+      ASSERT_NO_FATAL_FAILURE(settle());
+    }
     if (buildingUp) {
       if (BodyCount() < kMostBodies && chance(400)) {
         engine.ClickAt(150 + static_cast<int32_t>(rng() % 700),
@@ -201,7 +203,7 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
     engine.Tick();
     if (engine.ExitRequested()) {  // "Выход": the loop ends, no frame follows
       ++restarts;
-      settle();
+      ASSERT_NO_FATAL_FAILURE(settle());
     } else {
       Game().FMap->FWon = false;  // one tick's win: the page shows once
       if (!shown && (Game().FWinPage->FShown || Game().FLosePage->FShown)) ++pagesShown;
@@ -212,7 +214,7 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
     TakeConsole();  // proto_c's reset lines would pile up in the capture
     mostBodies = std::max(mostBodies, BodyCount());
     if (tick % kQuarter == 0) {
-      settle();
+      ASSERT_NO_FATAL_FAILURE(settle());
       Game().Reset();
       ASSERT_EQ(BodyCount(), BaseCount(program)) << "tick " << tick;
       heap.push_back(HeapInUse());

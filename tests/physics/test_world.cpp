@@ -87,7 +87,8 @@ TEST_F(Bodies, AnglesGoThroughTheWorldsDecimalFactors) {
     float radians;
     const char *drawn;
   };
-  const Case cases[] = {{0.16f, "9.16732502"}, {0.44f, "25.210144"}, {-0.02f, "-1.14591563"}};
+  const Case cases[] = {
+      {0.16f, "9.16732502"}, {0.44f, "25.210144"}, {-0.02f, "-1.14591563"}, {-1.99f, "-114.0186"}};
   for (const Case &c : cases) {
     box->SetTransform(box->GetPosition(), c.radians);
     engine.ClearCalls();

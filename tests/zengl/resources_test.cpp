@@ -42,7 +42,9 @@ class Resources : public OnRenderer {
       ssprite2d_Draw(textures.back(), 10, 10, 64, 32, 30, 255, FX_BLEND);
       text_Draw(fonts.back(), 10, 50, "AAA", 0);
     }
-    // One of each loaded but never drawn: only the decoded picture to free.
+    // One loaded but never drawn: with a renderer open it is uploaded at
+    // load, so its freeing is the texture's alone (a picture loaded before
+    // the window keeps its decoded copy: see ResourcesWithoutWindow).
     EngineTexture *undrawn = tex_LoadFromFile(picture_.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
     ASSERT_NE(undrawn, nullptr);
     Present();
@@ -106,6 +108,27 @@ TEST_P(Resources, LoadedAndDrawnWithoutFreeingGrow) {
   EXPECT_GT(after, before + 5 * kEach * (64 * 32 * 4));
   zgl_textures_free_all();
   zgl_fonts_free_all();
+}
+
+// Loaded before any window: each keeps its decoded picture until freed.
+TEST(ResourcesWithoutWindow, PicturesLoadedBeforeTheWindowAndFreedLeaveTheHeapFlat) {
+  ASSERT_EQ(zgl_video_generation(), 0u) << "no renderer to upload to";
+  const std::string picture = ScratchDir() + "/before-window.png";
+  WriteTwoColourPng(picture, 64, 32, 0xFF0000, 0x0000FF);
+  const auto round = [&picture] {
+    std::vector<EngineTexture *> textures;
+    for (int i = 0; i < 40; i++) {
+      textures.push_back(tex_LoadFromFile(picture.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D));
+    }
+    for (int i = 0; i < 20; i++) zgl_texture_free(textures[i]);
+    zgl_textures_free_all();
+    return textures.back() != nullptr;
+  };
+  for (int i = 0; i < 2; i++) ASSERT_TRUE(round());
+  const size_t before = HeapInUse();
+  for (int i = 0; i < 20; i++) ASSERT_TRUE(round());
+  const size_t after = HeapInUse();
+  EXPECT_LT(after, before + 4096) << "grew by " << after - before << " bytes over 20 rounds";
 }
 
 }  // namespace
