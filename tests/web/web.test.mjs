@@ -43,8 +43,11 @@ async function open(program, viewport) {
 
 const programs = ['proto_a', 'proto_b', 'proto_c'];
 
+// Each program with its window caption, which the page takes as its title.
+const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
+
 for (const program of programs) {
-  test(`${program}: shows its play screen, fetches nothing from elsewhere, draws over 30 frames a second`,
+  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere, draws over 30 frames a second`,
     async (t) => {
       const page = await open(program);
       try {
@@ -59,6 +62,7 @@ for (const program of programs) {
           throw error;
         });
         t.diagnostic(`${program}: ${fps} frames a second`);
+        assert.equal(await page.page.title(), captions[program]);
         assert.deepEqual(page.foreign, []);
         assert.deepEqual(page.stderr.filter((line) => /error/i.test(line)), []);
       } finally {
@@ -66,6 +70,21 @@ for (const program of programs) {
       }
     });
 }
+
+test('the index page leads to each program\'s page', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.origin}/`);
+    const links = await page.$$eval('a', (anchors) => anchors.map((a) => a.href));
+    assert.deepEqual(links, programs.map((program) => `${server.origin}/${program}.html`));
+    for (const link of links) {
+      const response = await fetch(link);
+      assert.equal(response.status, 200, link);
+    }
+  } finally {
+    await page.close();
+  }
+});
 
 for (const program of programs) {
   test(`${program}: a left click drops a box where clicked, a middle click builds the level again`,
