@@ -160,7 +160,8 @@ export async function waitFor(what, check, limit = kEffectLimit) {
 const kShotDir = process.env.TARVO_WEB_SHOTS ?? join(tmpdir(), 'tarvo-web-shots');
 
 // One program's page in a tab of its own, with what it wrote on the
-// console and every request it made to another origin than the server.
+// console, every request it made to another origin than the server, and
+// every request that failed.
 export class ProgramPage {
   static async open(browser, origin, program, viewport = { width: 1024, height: 768 }) {
     const page = await browser.newPage();
@@ -170,6 +171,9 @@ export class ProgramPage {
       (message.type() === 'log' ? self.stdout : self.stderr).push(message.text());
     });
     page.on('pageerror', (error) => self.stderr.push(`page error: ${error.message}`));
+    page.on('response', (response) => {
+      if (response.status() >= 400) self.failed.push(`${response.status()} ${response.url()}`);
+    });
     page.on('request', (request) => {
       const url = request.url();
       if (!url.startsWith(origin + '/') && !/^(data|blob):/.test(url)) self.foreign.push(url);
@@ -184,6 +188,7 @@ export class ProgramPage {
     this.stdout = [];
     this.stderr = [];
     this.foreign = [];
+    this.failed = [];
     this.shots = 0;
   }
 
@@ -215,9 +220,9 @@ export class ProgramPage {
   }
 
   // The engine's own frame count of the last whole second, zgl_Get(700):
-  // the figure the head-up display shows.
+  // the figure the head-up display shows. 0 until the program runs.
   fps() {
-    return this.page.evaluate(() => Module._zgl_Get(700));
+    return this.page.evaluate(() => (Module.calledRun ? Module._zgl_Get(700) : 0));
   }
 
   // The program's exit status once it has ended, else null.

@@ -47,7 +47,7 @@ const programs = ['proto_a', 'proto_b', 'proto_c'];
 const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
 
 for (const program of programs) {
-  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere, draws over 30 frames a second`,
+  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, draws over 30 frames a second`,
     async (t) => {
       const page = await open(program);
       try {
@@ -64,6 +64,7 @@ for (const program of programs) {
         t.diagnostic(`${program}: ${fps} frames a second`);
         assert.equal(await page.page.title(), captions[program]);
         assert.deepEqual(page.foreign, []);
+        assert.deepEqual(page.failed, []);
         assert.deepEqual(page.stderr.filter((line) => /error/i.test(line)), []);
       } finally {
         await page.close();
