@@ -2,9 +2,10 @@
 // engine library's file and its exports, the executable's folder, the
 // message box of a failed binding and the tick count that seeds the random
 // generator. One implementation per system, chosen by the build:
-// uPlatformPosix.cpp (Linux) and uPlatformWin32.cpp (Windows). A system
-// without run-time loading can implement the library calls over a table of
-// the engine's operations linked into the program, under the same names.
+// uPlatformPosix.cpp (Linux), uPlatformWin32.cpp (Windows) and
+// uPlatformWeb.cpp (the browser, which has no run-time loading: its library
+// calls look the operations up in a table linked into the program, under
+// the same names).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 #   tools/install-deps.sh package build, plus the tools that make and check the .deb
 #   tools/install-deps.sh windows build, plus the MinGW-w64 cross compilers, Wine, GoogleTest's
 #                                 sources and what the tests under Wine need (tools/build-windows.sh)
+#   tools/install-deps.sh web     build, plus emscripten, Node.js with npm and Chromium: the pages and
+#                                 their tests in a headless browser (tools/build-web.sh, tools/test-web.sh)
 #
 # Safe to run again: it asks apt only for what dpkg does not list as installed.
 set -euo pipefail
@@ -34,14 +36,23 @@ windows_packages=(
   xvfb xauth xdotool
 )
 
+# Emscripten uses Debian's own toolchain and system libraries (no ports,
+# nothing downloaded). dpkg-dev unpacks the source packages. Node.js and npm
+# are asked for only when the machine has no `node` and `npm` of its own:
+# Debian's npm cannot be installed beside another vendor's Node.js.
+web_packages=(emscripten chromium dpkg-dev python3)
+command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;
   run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
   package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${build_packages[@]}" "${windows_packages[@]}") ;;
+  web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: $0 build|run|test|package|windows" >&2
+    echo "usage: $0 build|run|test|package|windows|web" >&2
     exit 2
     ;;
 esac

@@ -233,7 +233,8 @@ static const char *MakeWindowAndRenderer(void) {
   /* SDL's software renderer cannot wait for the display; it imitates vsync
    * by sleeping inside present, where no timer can run. The loop's own
    * pacing does that job, for every renderer. */
-  Uint32 flags = opt.vsync && !software ? SDL_RENDERER_PRESENTVSYNC : 0;
+  Uint32 flags =
+      opt.vsync && !software && !zgl_platform_paces_frames() ? SDL_RENDERER_PRESENTVSYNC : 0;
 
   video.renderer = SDL_CreateRenderer(video.window, index, flags);
   if (video.renderer == NULL && index >= 0) {
@@ -269,7 +270,8 @@ bool zgl_video_open(void) {
     hz = mode.refresh_rate;
   }
   video.period_us = 1000000u / (unsigned)hz;
-  video.paced = opt.vsync;
+  /* Where the system paces the passes, each one draws a frame. */
+  video.paced = opt.vsync && !zgl_platform_paces_frames();
 
   SDL_ShowCursor(opt.cursor ? SDL_ENABLE : SDL_DISABLE);
   return true;
@@ -419,10 +421,13 @@ static void DrawFrame(void) {
   loop.fps_frames++;
 }
 
-static void RunLoop(void) {
+/* The loop's state between passes. */
+static struct { uint64_t last_update, next_frame; } pass;
+
+static void BeginLoop(void) {
   uint64_t start = Now();
-  uint64_t last_update = start;
-  uint64_t next_frame = start;
+  pass.last_update = start;
+  pass.next_frame = start;
   loop.fps_second_start = start;
   loop.fps_frames = 0;
   loop.fps_last = 0;
@@ -430,39 +435,73 @@ static void RunLoop(void) {
     zgl_schedule_start(&timers.items[i]->schedule, timers.items[i]->interval_ms, start);
     timers.items[i]->started = true;
   }
+}
 
-  while (!Stopping()) {
-    zgl_poll_events();
-    if (Stopping() || !RunTimers()) {
-      break;
-    }
-    uint64_t now = Now();
-    if (!video.paced || now >= next_frame) {
-      if (on.update != NULL) {
-        on.update((double)(now - last_update) / 1000.0);
-        if (Stopping()) {
-          break;
-        }
-      }
-      last_update = now;
-      DrawFrame();
-      /* Keep to the display's grid; after a slow frame start afresh
-       * rather than rushing to catch up. */
-      next_frame += video.period_us;
-      uint64_t after = Now();
-      if (next_frame < after) {
-        next_frame = after;
+/* One pass of the loop: the system's events, the timers that are due, and
+ * (when a frame is due) the update handler and a frame. The one order of
+ * things on every system: the desktop calls it again and again, the
+ * browser once per animation frame. Returns false once the loop is to end;
+ * nothing is called after a handler that ended it. */
+static bool LoopPass(void) {
+  if (Stopping()) {
+    return false;
+  }
+  zgl_poll_events();
+  if (Stopping() || !RunTimers()) {
+    return false;
+  }
+  uint64_t now = Now();
+  if (!video.paced || now >= pass.next_frame) {
+    if (on.update != NULL) {
+      on.update((double)(now - pass.last_update) / 1000.0);
+      if (Stopping()) {
+        return false;
       }
     }
-    if (video.paced && !Stopping()) {
-      uint64_t wake = NextTimerDue(next_frame);
-      uint64_t now_after = Now();
-      if (wake > now_after) {
-        clock_.sleep_us(clock_.ctx, wake - now_after);
-      }
+    pass.last_update = now;
+    DrawFrame();
+    /* Keep to the display's grid; after a slow frame start afresh
+     * rather than rushing to catch up. */
+    pass.next_frame += video.period_us;
+    uint64_t after = Now();
+    if (pass.next_frame < after) {
+      pass.next_frame = after;
     }
   }
+  return !Stopping();
 }
+
+/* Between two passes of a paced loop: sleeps until the next frame or timer
+ * is due. */
+static void WaitForNextPass(void) {
+  if (!video.paced) {
+    return;
+  }
+  uint64_t wake = NextTimerDue(pass.next_frame);
+  uint64_t now = Now();
+  if (wake > now) {
+    clock_.sleep_us(clock_.ctx, wake - now);
+  }
+}
+
+/* After the loop: the exit handler once, then everything the window held. */
+static void EndLoop(void) {
+  if (on.exit != NULL) {
+    on.exit();
+  }
+  /* The program ends once zgl_Init returns: its textures and fonts go
+   * now, while their renderer is still there to free them on. */
+  zgl_textures_free_all();
+  zgl_fonts_free_all();
+  loop.running = false;
+  for (size_t i = 0; i < timers.count; i++) {
+    timers.items[i]->started = false;
+  }
+  zgl_video_close();
+  zgl_platform_release_stop_requests();
+}
+
+static const ZglLoopSteps kLoopSteps = {LoopPass, WaitForNextPass, EndLoop};
 
 void zgl_Init(uint8_t fsaa, uint8_t stencil) {
   /* Plain 2D drawing: no multisampling and no stencil buffer to ask for. */
@@ -480,18 +519,6 @@ void zgl_Init(uint8_t fsaa, uint8_t stencil) {
   if (on.load != NULL) {
     on.load();
   }
-  RunLoop();
-  if (on.exit != NULL) {
-    on.exit();
-  }
-  /* The program ends once zgl_Init returns: its textures and fonts go
-   * now, while their renderer is still there to free them on. */
-  zgl_textures_free_all();
-  zgl_fonts_free_all();
-  loop.running = false;
-  for (size_t i = 0; i < timers.count; i++) {
-    timers.items[i]->started = false;
-  }
-  zgl_video_close();
-  zgl_platform_release_stop_requests();
+  BeginLoop();
+  zgl_platform_run_loop(&kLoopSteps);
 }

@@ -1,7 +1,9 @@
-/* What the engine library needs of the operating system beyond SDL: the
- * system's requests to stop a running loop, and quieting stderr around
- * libraries that print on their own. One implementation per system, chosen
- * by the build: platform_posix.c (Linux) and platform_win32.c (Windows). */
+/* What the engine library needs of the operating system beyond SDL: who
+ * drives the loop, the system's requests to stop a running loop, and
+ * quieting stderr around libraries that print on their own. One
+ * implementation per system, chosen by the build: platform_posix.c (Linux)
+ * and platform_win32.c (Windows) with run_desktop.c, platform_web.c (the
+ * browser, through Emscripten). */
 #ifndef TARVO_ZGL_PLATFORM_H
 #define TARVO_ZGL_PLATFORM_H
 
@@ -10,6 +12,27 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The loop of zgl_Init in three steps, which loop.c provides. `pass` runs
+ * one pass (events, due timers, update and frame) and returns false once
+ * the loop is to end; `wait` waits for the next pass to be due; `finish`
+ * runs the exit handler and closes the window, once, after the last pass. */
+typedef struct ZglLoopSteps {
+  bool (*pass)(void);
+  void (*wait)(void);
+  void (*finish)(void);
+} ZglLoopSteps;
+
+/* Runs the loop. The desktop: pass and wait until pass says to end, then
+ * finish, and returns. The browser: one pass per animation frame; the call
+ * never returns (the page keeps the program alive), and after finish the
+ * program ends with status 0, as on the desktop when zgl_Init returns. */
+void zgl_platform_run_loop(const ZglLoopSteps *steps);
+
+/* True when the system itself spaces the passes by the display's frames
+ * (the browser's animation frames): the loop then draws on every pass
+ * instead of keeping its own frame deadlines. */
+bool zgl_platform_paces_frames(void);
 
 /* From catch to release, the system's requests to stop the program end the
  * loop as a closed window does instead of ending the process: SIGINT and

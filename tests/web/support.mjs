@@ -1,0 +1,245 @@
+// Support for the browser tests: a static server for build-web/ on
+// 127.0.0.1, headless Chromium driven through puppeteer-core, screenshots
+// read back as pixels, and waits that poll up to a deadline (never a fixed
+// sleep: a slow machine only makes a test slower, never wrong).
+import { createServer } from 'node:http';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { tmpdir } from 'node:os';
+import { inflateSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+// How long a page may take to show its first frame, and an input to show
+// its effect (software WebGL on two busy cores).
+export const kStartLimit = 60000;
+export const kEffectLimit = 20000;
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the files of `root` on 127.0.0.1 at a free port. Resolves to
+// { origin, close() }.
+export function serve(root) {
+  const base = resolve(root);
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = normalize(join(base, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(base + sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    let body;
+    try {
+      body = readFileSync(file);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    response.end(body);
+  });
+  return new Promise((done, fail) => {
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      done({
+        origin: `http://127.0.0.1:${server.address().port}`,
+        close: () => new Promise((closed) => server.close(closed)),
+      });
+    });
+  });
+}
+
+// Debian's Chromium, headless, drawing WebGL with SwiftShader.
+export function launchBrowser() {
+  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+}
+
+// ---- screenshots ----
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what
+// Chromium's screenshots are), as 0xRRGGBB.
+export function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const chunks = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      const [depth, colour, , , interlace] = data.subarray(8, 13);
+      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) {
+        throw new Error(`PNG of depth ${depth}, colour type ${colour}, interlace ${interlace}`);
+      }
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      chunks.push(data);
+    }
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? rows[y * stride + i - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
+      const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      rows[y * stride + i] = (line[i] + predictor) & 0xff;
+    }
+  }
+  const pixels = new Uint32Array(width * height);
+  for (let p = 0; p < width * height; p++) {
+    const o = p * channels;
+    pixels[p] = (rows[o] << 16) | (rows[o + 1] << 8) | rows[o + 2];
+  }
+  return { width, height, pixels };
+}
+
+export class Screen {
+  constructor(png) {
+    this.png = png;
+    Object.assign(this, decodePng(png));
+  }
+
+  pixel(x, y) {
+    return this.pixels[y * this.width + x];
+  }
+
+  // Mean brightness (0 to 255) of a rectangle.
+  brightness(x, y, w, h) {
+    let sum = 0;
+    for (let row = y; row < y + h; row++) {
+      for (let column = x; column < x + w; column++) {
+        const p = this.pixel(column, row);
+        sum += (((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff)) / 3;
+      }
+    }
+    return sum / (w * h);
+  }
+}
+
+// ---- waiting ----
+
+// Polls `check` (which may be async) until it returns true; throws after
+// `limit` milliseconds, naming `what`.
+export async function waitFor(what, check, limit = kEffectLimit) {
+  const deadline = Date.now() + limit;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(`gave up waiting for ${what} after ${limit} ms`);
+    await new Promise((next) => setTimeout(next, 50));
+  }
+}
+
+// Where a failed screen wait leaves its last screenshot.
+const kShotDir = process.env.TARVO_WEB_SHOTS ?? join(tmpdir(), 'tarvo-web-shots');
+
+// One program's page in a tab of its own, with what it wrote on the
+// console, every request it made to another origin than the server, and
+// every request that failed.
+export class ProgramPage {
+  static async open(browser, origin, program, viewport = { width: 1024, height: 768 }) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    const self = new ProgramPage(page, program);
+    page.on('console', (message) => {
+      (message.type() === 'log' ? self.stdout : self.stderr).push(message.text());
+    });
+    page.on('pageerror', (error) => self.stderr.push(`page error: ${error.message}`));
+    page.on('response', (response) => {
+      if (response.status() >= 400) self.failed.push(`${response.status()} ${response.url()}`);
+    });
+    page.on('request', (request) => {
+      const url = request.url();
+      if (!url.startsWith(origin + '/') && !/^(data|blob):/.test(url)) self.foreign.push(url);
+    });
+    await page.goto(`${origin}/${program}.html`);
+    return self;
+  }
+
+  constructor(page, program) {
+    this.page = page;
+    this.program = program;
+    this.stdout = [];
+    this.stderr = [];
+    this.foreign = [];
+    this.failed = [];
+    this.shots = 0;
+  }
+
+  async screen() {
+    return new Screen(Buffer.from(await this.page.screenshot({ type: 'png' })));
+  }
+
+  // Polls screenshots until `check(screen)` holds; on failure saves the
+  // last one and names it in the error.
+  async waitForScreen(what, check, limit = kEffectLimit) {
+    let last = null;
+    try {
+      await waitFor(what, async () => check((last = await this.screen())), limit);
+    } catch (error) {
+      if (last !== null) {
+        mkdirSync(kShotDir, { recursive: true });
+        const file = join(kShotDir, `${this.program}-${++this.shots}.png`);
+        writeFileSync(file, last.png);
+        error.message += `; the last screenshot is ${file}`;
+      }
+      error.message += `; console errors: ${JSON.stringify(this.stderr.slice(-5))}`;
+      throw error;
+    }
+  }
+
+  // The program's standard output so far, one string, lines ending in \n.
+  output() {
+    return this.stdout.map((line) => line + '\n').join('');
+  }
+
+  // The engine's own frame count of the last whole second, zgl_Get(700):
+  // the figure the head-up display shows. 0 until the program runs.
+  fps() {
+    return this.page.evaluate(() => (Module.calledRun ? Module._zgl_Get(700) : 0));
+  }
+
+  // The program's exit status once it has ended, else null.
+  exitStatus() {
+    return this.page.evaluate(() => window.tarvoExitStatus ?? null);
+  }
+
+  close() {
+    return this.page.close();
+  }
+}
+
+// Saves a screenshot for the documentation when TARVO_SCREENSHOTS names a
+// folder.
+export function keepForDocs(screen, name) {
+  const folder = process.env.TARVO_SCREENSHOTS;
+  if (!folder) return;
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), screen.png);
+}

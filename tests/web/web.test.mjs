@@ -1,0 +1,310 @@
+// The three programs' pages in headless Chromium, as a visitor plays them:
+// build-web/ served from 127.0.0.1, real mouse and keyboard input, checks
+// on screenshots (the same places as the desktop's end-to-end tests) and on
+// the console, where the programs' standard output goes.
+//
+//   cd tests/web && npm ci && TARVO_WEB_DIR=../../build-web node --test
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { resolve } from 'node:path';
+
+import {
+  ProgramPage, keepForDocs, kStartLimit, kEffectLimit, launchBrowser, serve, waitFor,
+} from './support.mjs';
+
+const root = process.env.TARVO_WEB_DIR ??
+  resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
+
+let server, browser;
+
+before(async () => {
+  server = await serve(root);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The floor (800 x 16 at y 492) is the first thing every program draws
+// that a blank or half-made canvas lacks: seeing it means a frame is up.
+const floorDrawn = (screen) => screen.brightness(100, 494, 800, 10) > 40;
+
+// The pointer, away from everything the tests look at.
+const kAway = [900, 700];
+
+async function open(program, viewport) {
+  const page = await ProgramPage.open(browser, server.origin, program, viewport);
+  await page.page.mouse.move(...kAway);
+  return page;
+}
+
+const programs = ['proto_a', 'proto_b', 'proto_c'];
+
+// Each program with its window caption, which the page takes as its title.
+const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
+
+for (const program of programs) {
+  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, draws over 30 frames a second`,
+    async (t) => {
+      const page = await open(program);
+      try {
+        await page.waitForScreen('the floor, and black below it',
+          (screen) => floorDrawn(screen) && screen.brightness(0, 600, 1024, 160) < 5, kStartLimit);
+        // The head-up display's figure, zgl_Get(700): frames presented in
+        // the last whole second, with the level alone.
+        let fps = 0;
+        await waitFor('over 30 frames a second', async () => (fps = await page.fps()) > 30,
+          kEffectLimit).catch((error) => {
+          error.message += ` (last figure ${fps})`;
+          throw error;
+        });
+        t.diagnostic(`${program}: ${fps} frames a second`);
+        assert.equal(await page.page.title(), captions[program]);
+        assert.deepEqual(page.foreign, []);
+        assert.deepEqual(page.failed, []);
+        assert.deepEqual(page.stderr.filter((line) => /error/i.test(line)), []);
+      } finally {
+        await page.close();
+      }
+    });
+}
+
+test('the index page leads to each program\'s page', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${server.origin}/`);
+    const links = await page.$$eval('a', (anchors) => anchors.map((a) => a.href));
+    assert.deepEqual(links, programs.map((program) => `${server.origin}/${program}.html`));
+    for (const link of links) {
+      const response = await fetch(link);
+      assert.equal(response.status, 200, link);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+for (const program of programs) {
+  test(`${program}: a left click drops a box where clicked, a middle click builds the level again`,
+    async () => {
+      const page = await open(program);
+      const { mouse } = page.page;
+      // A box dropped at (200, 480) lands on the floor left of the seesaw,
+      // centred at (175, 467).
+      const box = (screen) => screen.brightness(160, 452, 30, 30);
+      try {
+        await page.waitForScreen('the level with nothing left of the seesaw',
+          (screen) => floorDrawn(screen) && box(screen) < 5, kStartLimit);
+        await mouse.click(200, 480);
+        // The game reads the pointer on the tick after the click: it stays
+        // until the box is seen.
+        await page.waitForScreen('the crate where it was dropped', (screen) => {
+          if (box(screen) <= 40) return false;
+          keepForDocs(screen, `web_${program}.png`);
+          return true;
+        });
+        await mouse.move(...kAway);
+        await mouse.click(...kAway, { button: 'middle' });
+        await page.waitForScreen('the new level, without the box',
+          (screen) => floorDrawn(screen) && box(screen) < 5);
+      } finally {
+        await page.close();
+      }
+    });
+}
+
+// The lines of one reset: three per body, numbered from 1.
+function resetLines(bodies) {
+  let lines = '';
+  for (let n = 1; n <= bodies; n++) lines += `Me ${n}\nMe FREE\ndbody ${n}\n`;
+  return lines;
+}
+
+// Standard output cut into resets: a reset starts at each "Me 1" line.
+function resets(out) {
+  const found = [];
+  for (const line of out.split('\n').slice(0, -1)) {
+    if (line === 'Me 1' || found.length === 0) found.push('');
+    found[found.length - 1] += line + '\n';
+  }
+  return found;
+}
+
+// The main menu's buttons, centred on x 512, by their centre's y.
+const kExit = 500, kNewGame = 320;
+
+// How much bluer than red a rectangle is, on average: the buttons' glow is
+// cyan, and nothing else on the menus is.
+function blueness(screen, x, y, w, h) {
+  let sum = 0;
+  for (let row = y; row < y + h; row++) {
+    for (let column = x; column < x + w; column++) {
+      const p = screen.pixel(column, row);
+      sum += (p & 0xff) - (p >> 16);
+    }
+  }
+  return sum / (w * h);
+}
+
+// A button's glow under the pointer, just above its visible part.
+const lit = (centreY) => (screen) =>
+  blueness(screen, 440, centreY - 25, 144, 4) > blueness(screen, 330, centreY - 25, 40, 4) + 20;
+
+// The main menu: the logo over the buttons, and no playfield under them.
+const mainMenuShown = (screen) =>
+  screen.brightness(350, 140, 320, 70) > 30 && !floorDrawn(screen) &&
+  screen.brightness(440, kNewGame - 10, 144, 20) > 15 &&
+  screen.brightness(440, kExit - 10, 144, 20) > 15;
+
+test('proto_c: a middle click writes the reset lines to the console; Escape opens the menu, whose "Выход" ends the program and the page says so',
+  async () => {
+    const page = await open('proto_c');
+    const { mouse, keyboard } = page.page;
+    try {
+      // From here on the beam bounces off the floor out to the right and
+      // never reaches a rope, so a level built after the first reset keeps
+      // all its 6 + 32 bodies.
+      await page.waitForScreen('the floor', floorDrawn, kStartLimit);
+      await mouse.click(...kAway, { button: 'middle' });
+      await waitFor('a first reset', () => page.output().includes('dbody 1\n'));
+      await mouse.click(...kAway, { button: 'middle' });
+      const fresh = resetLines(38);
+      await waitFor('a second reset of 38 bodies', () => {
+        const found = resets(page.output());
+        return found.length >= 2 && found[1].length >= fresh.length;
+      });
+      const found = resets(page.output());
+      assert.equal(found.length, 2, page.output());
+      assert.equal(found[1], fresh);
+      const bodies = found[0].split('\n').length - 1;
+      assert.equal(bodies % 3, 0);
+      assert.ok(bodies / 3 >= 6 && bodies / 3 <= 38, found[0]);
+      assert.equal(found[0], resetLines(bodies / 3));
+
+      // Escape is read by the game's tick only once a fade has ended: keep
+      // pressing until the menu shows.
+      await page.waitForScreen('the main menu', async (screen) => {
+        if (mainMenuShown(screen)) return true;
+        if (floorDrawn(screen)) await keyboard.press('Escape');
+        return false;
+      });
+      await mouse.move(512, kExit);
+      await page.waitForScreen('"Выход" lit under the pointer', lit(kExit));
+      assert.equal(await page.exitStatus(), null, 'ended before "Выход" was clicked');
+      await mouse.click(512, kExit);
+      await waitFor('the program\'s end', async () => (await page.exitStatus()) !== null);
+      assert.equal(await page.exitStatus(), 0);
+      const status = await page.page.$eval('#status', (line) => ({
+        text: line.textContent,
+        shown: line.getClientRects().length > 0 && getComputedStyle(line).display !== 'none',
+      }));
+      assert.match(status.text, /^The program has ended\./);
+      assert.ok(status.shown, 'the line saying the program has ended is hidden');
+    } finally {
+      await page.close();
+    }
+  });
+
+// ---- the canvas scaled to the browser window ----
+
+// The floor's wood and the crate's planks: brown, red well above blue.
+const wooden = (rgb) => (rgb >> 16) > 80 && (rgb >> 16) > (rgb & 0xff) + 40;
+
+// The balls' glass: blue, with little red.
+const blue = (rgb) => (rgb & 0xff) > 150 && (rgb >> 16) < 100;
+
+function countPixels(screen, [left, top, right, bottom], test) {
+  let count = 0;
+  for (let y = top; y <= bottom; y++) {
+    for (let x = left; x <= right; x++) count += test(screen.pixel(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+
+function findWood(screen, [left, top, right, bottom]) {
+  const found = { count: 0, left: Infinity, top: Infinity, right: -1, bottom: -1 };
+  for (let y = top; y <= bottom; y++) {
+    for (let x = left; x <= right; x++) {
+      if (!wooden(screen.pixel(x, y))) continue;
+      found.count++;
+      found.left = Math.min(found.left, x);
+      found.right = Math.max(found.right, x);
+      found.top = Math.min(found.top, y);
+      found.bottom = Math.max(found.bottom, y);
+    }
+  }
+  return found;
+}
+
+// proto_a's canvas (1024 x 768) in a 1600 x 900 page shows at 1200 x 900
+// from x = 200, every canvas length times 1.171875, between black bars;
+// the page's centre (800, 450) shows canvas pixel (512, 384). A click on a
+// bar is not reported, and leaves the pointer where it was on the canvas.
+test('proto_a in a wider page: its canvas scaled and centred between black bars, clicks placed on it, none on the bars',
+  async () => {
+    const unscaled = await open('proto_a');
+    let opening;
+    try {
+      await unscaled.waitForScreen('the floor at 1024 x 768', (screen) => {
+        opening = findWood(screen, [0, 470, 1023, 560]);
+        return opening.count > 5000;
+      }, kStartLimit);
+    } finally {
+      await unscaled.close();
+    }
+
+    const page = await open('proto_a', { width: 1600, height: 900 });
+    const { mouse } = page.page;
+    const scale = 1.171875;
+    const expected = {
+      left: Math.trunc(200 + opening.left * scale),
+      top: Math.trunc(opening.top * scale),
+      right: Math.trunc(200 + (opening.right + 1) * scale) - 1,
+      bottom: Math.trunc((opening.bottom + 1) * scale) - 1,
+    };
+    const dropArea = [650, 330, 900, 460];
+    try {
+      let floor;
+      await page.waitForScreen('the floor scaled and centred, black bars', (screen) => {
+        floor = findWood(screen, [0, 540, 1599, 680]);
+        return ['left', 'top', 'right', 'bottom'].every((side) =>
+          Math.abs(floor[side] - expected[side]) <= 3) &&
+          screen.brightness(0, 0, 200, 900) === 0 && screen.brightness(1400, 0, 200, 900) === 0;
+      }, kStartLimit).catch((error) => {
+        error.message += ` (expected ${JSON.stringify(expected)}, found ${JSON.stringify(floor)})`;
+        throw error;
+      });
+
+      // The pointer to the canvas's centre, then out over the left bar,
+      // where a left click is not reported; a right click back on the
+      // canvas drops a ball there. Once the ball is seen, a crate from the
+      // click on the bar would have been made too (in the same tick or
+      // before): there must be none.
+      await mouse.move(800, 450);
+      await page.waitForScreen('no wood where a crate would drop',
+        (screen) => findWood(screen, dropArea).count < 50);
+      await mouse.move(100, 450);
+      await mouse.click(100, 450);
+      // Canvas (150, 300): the ball falls onto the floor, clear of the seesaw.
+      await mouse.click(376, 352, { button: 'right' });
+      await page.waitForScreen('the blue ball below (376, 352)',
+        (screen) => countPixels(screen, [330, 300, 420, 590], blue) > 500);
+      assert.ok(findWood(await page.screen(), dropArea).count < 50, 'a click on the bar made a crate');
+
+      // A click at the page's centre drops a crate centred 25 canvas pixels
+      // up and left of canvas (512, 384): page x 741 .. 800 from y 391 down.
+      await mouse.click(800, 450);
+      let crate;
+      await page.waitForScreen('a crate near the canvas\'s centre', (screen) => {
+        crate = findWood(screen, dropArea);
+        return crate.count > 800;
+      });
+      assert.ok(Math.abs((crate.left + crate.right) / 2 - 770.5) <= 10, JSON.stringify(crate));
+      assert.ok(crate.top >= 386 && crate.top <= 420, JSON.stringify(crate));
+    } finally {
+      await page.close();
+    }
+  });

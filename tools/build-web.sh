@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds the three programs for the browser with Debian's emscripten and
+# writes build-web/: proto_a.html, proto_b.html and proto_c.html (each with
+# its .js, .wasm and .data: the Data folder packed with the program) and
+# index.html, which lets a visitor choose one. The pages fetch nothing from
+# elsewhere; serve the folder with any static web server, e.g.
+#
+#   python3 -m http.server -b 127.0.0.1 -d build-web 8000
+#
+# Steps: the Debian packages (emscripten, Node.js, Chromium for the tests,
+# ...); the sources of SDL2, SDL2_image and Box2D as Debian source packages
+# (tools/lib/debian-sources.sh, shared with the Windows build) built once as
+# static WebAssembly libraries into build-web/deps/ (kept between runs,
+# rebuilt when emscripten's version or a library's version changes); the
+# Data folder baked on the host by the project's own tools; the programs
+# built in build-web/wasm/; the pages gathered in build-web/. No emscripten
+# "ports": everything comes from Debian. Safe to run again.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=${JOBS:-2}
+if [ $# -gt 0 ]; then
+  echo "usage: $0" >&2
+  exit 2
+fi
+
+out=$root/build-web
+deps=$out/deps
+prefix=$deps/prefix
+started=$(date +%s)
+
+echo "== checking packages"
+tools/install-deps.sh web
+
+# Debian's emscripten runs its JavaScript steps with the `node` on PATH,
+# which need not search Debian's own modules (acorn, for the optimiser).
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+emcc_version=$(emcc --version | head -n 1)
+echo "== toolchain: $emcc_version"
+
+# ---- sources and libraries, built once -----------------------------------
+
+# fetch_sources, source_dir, build_dep: shared with tools/build-windows.sh.
+# CMake's emscripten toolchain would run try-programs under a node option
+# that newer nodes reject; nothing here needs to run one.
+deps_cmake=(emcmake cmake -DCMAKE_CROSSCOMPILING_EMULATOR=node)
+deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
+. "$root/tools/lib/debian-sources.sh"
+
+build_deps() {
+  # Only what the engine library uses: video, rendering, events, timers.
+  build_dep sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+    -DSDL_POWER=OFF -DSDL_CCACHE=OFF
+  # PNG through the built-in stb_image reader: no libpng or zlib to build.
+  build_dep sdl2_image "$(source_dir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
+  drop_image_library_lookups
+  build_dep box2d "$(source_dir box2d)" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+    -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
+# ---- the project -----------------------------------------------------------
+
+bake_data() {
+  echo "== host: baking Data/ with the project's tools (build-web/host)"
+  cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BENCH=OFF \
+    -DTARVO_TESTS=OFF >/dev/null
+  cmake --build "$out/host" -j "$jobs" --target tarvo_data
+}
+
+build_project() {
+  echo "== web: configuring and building build-web/wasm"
+  # The toolchain's flags are read at the first configure only.
+  local stamp=$out/wasm/.toolchain
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$deps_key" ]; then
+    echo "== web: emscripten changed; configuring afresh"
+    rm -rf "$out/wasm"
+  fi
+  "${deps_cmake[@]}" -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DTARVO_HOST_DATA_DIR="$out/host/bin/Data" \
+    -DTARVO_BENCH=OFF -DTARVO_TESTS=OFF >/dev/null
+  echo "$deps_key" >"$stamp"
+  cmake --build "$out/wasm" -j "$jobs"
+}
+
+# ---- the pages ----------------------------------------------------------------
+
+gather() {
+  echo "== pages: gathering them in build-web/"
+  local bin=$out/wasm/bin program ext
+  for program in proto_a proto_b proto_c; do
+    for ext in html js wasm data; do
+      cp "$bin/$program.$ext" "$out/$program.$ext"
+    done
+  done
+  cp "$root/web/index.html" "$out/index.html"
+  echo "== pages: what a visitor downloads (raw / gzipped, KB)"
+  for program in proto_a proto_b proto_c; do
+    local line="   $program:"
+    for ext in html js wasm data; do
+      line+=" $ext $(($(stat -c %s "$out/$program.$ext") / 1024))/$(($(gzip -9c "$out/$program.$ext" | wc -c) / 1024))"
+    done
+    echo "$line"
+  done
+}
+
+fetch_sources
+build_deps
+bake_data
+build_project
+gather
+echo "== done in $(($(date +%s) - started)) s: serve build-web/, e.g."
+echo "   python3 -m http.server -b 127.0.0.1 -d build-web 8000   # then open http://127.0.0.1:8000/"

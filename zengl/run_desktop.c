@@ -1,0 +1,14 @@
+/* The desktop's loop (Linux and Windows): the thread that called zgl_Init
+ * runs pass after pass, waiting in between, until the loop ends; zgl_Init
+ * then returns to the program. */
+#include "platform.h"
+
+void zgl_platform_run_loop(const ZglLoopSteps *steps) {
+  while (steps->pass()) {
+    steps->wait();
+  }
+  steps->finish();
+}
+
+/* The loop keeps its own frame deadlines (vsync or not). */
+bool zgl_platform_paces_frames(void) { return false; }
