@@ -41,27 +41,12 @@ echo "== toolchain: $emcc_version"
 
 # ---- sources and libraries, built once -----------------------------------
 
-# fetch_sources, source_dir, build_dep: shared with tools/build-windows.sh.
+# fetch_sources and build_game_libraries: shared with tools/build-windows.sh.
 # CMake's emscripten toolchain would run try-programs under a node option
 # that newer nodes reject; nothing here needs to run one.
 deps_cmake=(emcmake cmake -DCMAKE_CROSSCOMPILING_EMULATOR=node)
 deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
 . "$root/tools/lib/debian-sources.sh"
-
-build_deps() {
-  # Only what the engine library uses: video, rendering, events, timers.
-  build_dep sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_CCACHE=OFF
-  # PNG through the built-in stb_image reader: no libpng or zlib to build.
-  build_dep sdl2_image "$(source_dir libsdl2-image)" -DBUILD_SHARED_LIBS=OFF \
-    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
-  drop_image_library_lookups
-  build_dep box2d "$(source_dir box2d)" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
-    -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
-}
 
 # ---- the project -----------------------------------------------------------
 
@@ -109,7 +94,7 @@ gather() {
 }
 
 fetch_sources
-build_deps
+build_game_libraries static
 bake_data
 build_project
 gather

@@ -46,24 +46,13 @@ tools/install-deps.sh windows
 
 # ---- sources and libraries, cross-built once --------------------------------
 
-# fetch_sources, source_dir, build_dep: shared with tools/build-web.sh.
+# fetch_sources, build_game_libraries and build_dep: shared with tools/build-web.sh.
 deps_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain")
 deps_key=$(sha256sum "$toolchain" | cut -c1-16)
 . "$root/tools/lib/debian-sources.sh"
 
 build_deps() {
-  # Only what the engine library uses: video, rendering, events, timers.
-  build_dep sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
-    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_CCACHE=OFF
-  # PNG through the built-in stb_image reader: no libpng or zlib to build.
-  build_dep sdl2_image "$(source_dir libsdl2-image)" -DBUILD_SHARED_LIBS=ON \
-    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
-  drop_image_library_lookups
-  build_dep box2d "$(source_dir box2d)" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
-    -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+  build_game_libraries shared
   if $with_tests; then
     build_dep googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
   fi

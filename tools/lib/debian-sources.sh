@@ -128,6 +128,29 @@ build_dep() {
   echo "== $name: done in $(($(date +%s) - t0)) s"
 }
 
+# The libraries the programs link, built once each: SDL2 with only what the
+# engine library uses (video, rendering, events, timers), SDL2_image reading
+# PNG through its built-in stb_image reader (no libpng or zlib to build),
+# and Box2D (always static).
+#   build_game_libraries shared|static   (SDL2 and SDL2_image)
+build_game_libraries() {
+  local shared=OFF static=ON
+  if [ "$1" = shared ]; then
+    shared=ON
+    static=OFF
+  fi
+  build_dep sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=$shared -DSDL_STATIC=$static -DSDL_TEST=OFF \
+    -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+    -DSDL_POWER=OFF -DSDL_CCACHE=OFF
+  build_dep sdl2_image "$(source_dir libsdl2-image)" -DBUILD_SHARED_LIBS=$shared \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=OFF
+  drop_image_library_lookups
+  build_dep box2d "$(source_dir box2d)" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+    -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+
 # SDL2_image's package file still looks for libjpeg and libpng, which its
 # built-in stb_image reader does not use: drops those two look-ups
 # (idempotent).
