@@ -6,7 +6,7 @@ import { createServer } from 'node:http';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { tmpdir } from 'node:os';
-import { inflateSync } from 'node:zlib';
+import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 // How long a page may take to show its first frame, and an input to show
@@ -70,64 +70,20 @@ export function launchBrowser() {
 
 // ---- screenshots ----
 
-function paeth(a, b, c) {
-  const p = a + b - c;
-  const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what
-// Chromium's screenshots are), as 0xRRGGBB.
-export function decodePng(png) {
-  let at = 8, width = 0, height = 0, channels = 0;
-  const chunks = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at);
-    const type = png.toString('latin1', at + 4, at + 8);
-    const data = png.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      const [depth, colour, , , interlace] = data.subarray(8, 13);
-      if (depth !== 8 || (colour !== 2 && colour !== 6) || interlace !== 0) {
-        throw new Error(`PNG of depth ${depth}, colour type ${colour}, interlace ${interlace}`);
-      }
-      channels = colour === 6 ? 4 : 3;
-    } else if (type === 'IDAT') {
-      chunks.push(data);
-    }
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(chunks));
-  const stride = width * channels;
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const a = i >= channels ? rows[y * stride + i - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + i] : 0;
-      const c = i >= channels && y > 0 ? rows[(y - 1) * stride + i - channels] : 0;
-      const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
-      rows[y * stride + i] = (line[i] + predictor) & 0xff;
-    }
-  }
-  const pixels = new Uint32Array(width * height);
-  for (let p = 0; p < width * height; p++) {
-    const o = p * channels;
-    pixels[p] = (rows[o] << 16) | (rows[o + 1] << 8) | rows[o + 2];
-  }
-  return { width, height, pixels };
-}
-
+// A screenshot (a PNG as Chromium makes it), read back as pixels.
 export class Screen {
   constructor(png) {
     this.png = png;
-    Object.assign(this, decodePng(png));
+    const { width, height, data } = PNG.sync.read(png);
+    this.width = width;
+    this.height = height;
+    this.rgba = data;
   }
 
+  // The pixel at (x, y) as 0xRRGGBB.
   pixel(x, y) {
-    return this.pixels[y * this.width + x];
+    const o = (y * this.width + x) * 4;
+    return (this.rgba[o] << 16) | (this.rgba[o + 1] << 8) | this.rgba[o + 2];
   }
 
   // Mean brightness (0 to 255) of a rectangle.
