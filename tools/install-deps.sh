@@ -10,8 +10,13 @@
 #                                 sources and what the tests under Wine need (tools/build-windows.sh)
 #   tools/install-deps.sh web     build, plus emscripten, Node.js with npm and Chromium: the pages and
 #                                 their tests in a headless browser (tools/build-web.sh, tools/test-web.sh)
+#   tools/install-deps.sh --list SET   prints the set's packages, one a line, and installs nothing
 #
 # Safe to run again: it asks apt only for what dpkg does not list as installed.
+# tools/test.sh records every program its build and tests start and checks
+# that each comes from a package of the `test` set (tools/lib/exec-trace.sh):
+# a program that is only here because something else installed it fails
+# there, not on a newcomer's machine.
 set -euo pipefail
 
 build_packages=(
@@ -20,12 +25,15 @@ build_packages=(
   libfreetype-dev libcairo2-dev fonts-dejavu-core
 )
 run_packages=(xvfb xauth imagemagick)
+# cpack's DEB generator runs `file` to find the binaries whose libraries
+# dpkg-shlibdeps turns into dependencies. strace records the programs the
+# tests start.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xdotool libx11-dev
-  dpkg-dev desktop-file-utils
+  dpkg-dev file desktop-file-utils strace
 )
-package_packages=(dpkg-dev desktop-file-utils lintian)
+package_packages=(dpkg-dev file desktop-file-utils lintian)
 # The posix thread model: with the win32 one std::mutex and std::thread do
 # not compile. Mesa's DRI drivers are only a Recommends of Wine's libraries,
 # but without them every accelerated renderer fails under Wine. dpkg-dev
@@ -44,6 +52,12 @@ web_packages=(emscripten chromium dpkg-dev python3)
 command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
+list_only=false
+if [ "${1:-}" = --list ]; then
+  list_only=true
+  shift
+fi
+
 case "${1:-}" in
   build) wanted=("${build_packages[@]}") ;;
   run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
@@ -52,10 +66,15 @@ case "${1:-}" in
   windows) wanted=("${build_packages[@]}" "${windows_packages[@]}") ;;
   web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: $0 build|run|test|package|windows|web" >&2
+    echo "usage: $0 [--list] build|run|test|package|windows|web" >&2
     exit 2
     ;;
 esac
+
+if $list_only; then
+  printf '%s\n' "${wanted[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -2,7 +2,7 @@
 # Builds the game's Debian package, build/tarvo_<version>_<arch>.deb, and
 # checks it: desktop-file-validate on its desktop entries, then lintian,
 # which fails the run on an error or a warning and lists its notes.
-# Installs what it needs when missing (the build packages, dpkg-dev,
+# Installs what it needs when missing (the build packages, dpkg-dev, file,
 # desktop-file-utils, lintian).
 set -euo pipefail
 

@@ -3,6 +3,8 @@
 # test engine, the engine library's headless tests, the font decoder's
 # fuzzing (30 seconds), the end-to-end tests under Xvfb, and then the whole
 # suite again built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every program the first build and its tests start must come from a
+# package that tools/install-deps.sh installs for this script.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,12 +13,21 @@ jobs=${JOBS:-2}
 
 echo "== checking packages"
 tools/install-deps.sh test
+source tools/lib/exec-trace.sh
 
 echo "== build/ (Release): configuring and building"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=ON -DTARVO_BENCH=ON >/dev/null
-cmake --build build -j "$jobs"
+mkdir -p build
+trace=build/programs-started.log
+rm -f "$trace"
+exec_trace "$trace" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=ON -DTARVO_BENCH=ON >/dev/null
+exec_trace "$trace" cmake --build build -j "$jobs"
 echo "== build/: running the tests"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# LeakSanitizer cannot run under a tracer, so the fuzzing (a libFuzzer
+# program with leak checking) runs untraced, after the others.
+exec_trace "$trace" ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
+ctest --test-dir build --output-on-failure -L fuzz
+echo "== build/: checking where the programs the build and the tests started come from"
+exec_trace_check test "$trace"
 
 echo "== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer): configuring and building"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON \
