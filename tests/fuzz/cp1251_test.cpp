@@ -1,7 +1,7 @@
 // The Windows-1251 table that the font baker, the engine and the game share,
 // checked byte by byte against the C library's own converter (glibc's iconv
 // "CP1251"), an independent source.
-#include "tools/fontbake/cp1251.h"
+#include "bake/fontbake/cp1251.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
