@@ -47,30 +47,8 @@ echo "== toolchain: $emcc_version"
 deps_cmake=(emcmake cmake -DCMAKE_CROSSCOMPILING_EMULATOR=node)
 deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
 . "$root/tools/lib/debian-sources.sh"
-
-# ---- the project -----------------------------------------------------------
-
-bake_data() {
-  echo "== host: baking Data/ with the project's tools (build-web/host)"
-  cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BENCH=OFF \
-    -DTARVO_TESTS=OFF >/dev/null
-  cmake --build "$out/host" -j "$jobs" --target tarvo_data
-}
-
-build_project() {
-  echo "== web: configuring and building build-web/wasm"
-  # The toolchain's flags are read at the first configure only.
-  local stamp=$out/wasm/.toolchain
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$deps_key" ]; then
-    echo "== web: emscripten changed; configuring afresh"
-    rm -rf "$out/wasm"
-  fi
-  "${deps_cmake[@]}" -S . -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DTARVO_HOST_DATA_DIR="$out/host/bin/Data" \
-    -DTARVO_BENCH=OFF -DTARVO_TESTS=OFF >/dev/null
-  echo "$deps_key" >"$stamp"
-  cmake --build "$out/wasm" -j "$jobs"
-}
+# bake_data and build_project: shared with tools/build-windows.sh.
+. "$root/tools/lib/cross-build.sh"
 
 # ---- the pages ----------------------------------------------------------------
 
@@ -95,8 +73,8 @@ gather() {
 
 fetch_sources
 build_game_libraries static
-bake_data
-build_project
+bake_data OFF
+build_project wasm -DTARVO_TESTS=OFF
 gather
 echo "== done in $(($(date +%s) - started)) s: serve build-web/, e.g."
 echo "   python3 -m http.server -b 127.0.0.1 -d build-web 8000   # then open http://127.0.0.1:8000/"

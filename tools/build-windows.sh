@@ -60,30 +60,8 @@ build_deps() {
 
 # ---- the project -----------------------------------------------------------
 
-bake_data() {
-  echo "== host: baking Data/ with the project's tools (build-win/host)"
-  local targets=(tarvo_data)
-  $with_tests && targets+=(tarvo_wine_e2e)
-  cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BENCH=OFF \
-    -DTARVO_TESTS=$($with_tests && echo ON || echo OFF) >/dev/null
-  cmake --build "$out/host" -j "$jobs" --target "${targets[@]}"
-}
-
-build_project() {
-  echo "== windows: configuring and building build-win/win"
-  # The toolchain's flags are read at the first configure only.
-  local stamp=$out/win/.toolchain
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" != "$(sha256sum "$toolchain")" ]; then
-    echo "== windows: the toolchain file changed; configuring afresh"
-    rm -rf "$out/win"
-  fi
-  cmake -S . -B "$out/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DTARVO_HOST_DATA_DIR="$out/host/bin/Data" -DTARVO_BENCH=OFF \
-    -DTARVO_TESTS=$($with_tests && echo ON || echo OFF) >/dev/null
-  sha256sum "$toolchain" >"$stamp"
-  cmake --build "$out/win" -j "$jobs"
-}
+# bake_data and build_project: shared with tools/build-web.sh.
+. "$root/tools/lib/cross-build.sh"
 
 # ---- the zip ----------------------------------------------------------------
 
@@ -147,9 +125,16 @@ pack() {
   echo "== zip: $zip ($(du -k "$zip" | cut -f1) KB)"
 }
 
+# The tests also need the host's driver of the end-to-end tests under Wine.
+tests=OFF
+host_targets=()
+if $with_tests; then
+  tests=ON
+  host_targets=(tarvo_wine_e2e)
+fi
 fetch_sources
 build_deps
-bake_data
-build_project
+bake_data "$tests" "${host_targets[@]}"
+build_project win -DTARVO_TESTS="$tests"
 pack
 echo "== done in $(($(date +%s) - started)) s"
