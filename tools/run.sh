@@ -23,8 +23,10 @@ cd "$root"
 echo "== checking packages"
 tools/install-deps.sh run
 
-echo "== configuring build/ (Release)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=OFF -DTARVO_BENCH=OFF >/dev/null
+# The run set has no GoogleTest: a new build/ leaves the tests out, one that
+# tools/test.sh made keeps them (only the program is built here).
+source tools/lib/build-folder.sh
+configure_build build TARVO_TESTS=OFF TARVO_BENCH=OFF
 echo "== building $program, libZenGL.so and Data/"
 cmake --build build --target "$program" zengl tarvo_data
 

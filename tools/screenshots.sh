@@ -13,8 +13,9 @@ cd "$root"
 echo "== checking packages"
 tools/install-deps.sh test
 
+source tools/lib/build-folder.sh
+configure_build build TARVO_TESTS=ON TARVO_BENCH=OFF
 echo "== building the programs and the end-to-end tests in build/"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=ON >/dev/null
 cmake --build build --target tarvo_e2e
 
 echo "== running them, keeping their screens in docs/"

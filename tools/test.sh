@@ -15,11 +15,12 @@ echo "== checking packages"
 tools/install-deps.sh test
 source tools/lib/exec-trace.sh
 
-echo "== build/ (Release): configuring and building"
 mkdir -p build
 trace=build/programs-started.log
 rm -f "$trace"
-exec_trace "$trace" cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_TESTS=ON -DTARVO_BENCH=ON >/dev/null
+# build/ is shared with tools/run.sh and tools/screenshots.sh.
+exec_trace "$trace" bash -c 'source tools/lib/build-folder.sh && configure_build build TARVO_TESTS=ON TARVO_BENCH=ON'
+echo "== build/: building"
 exec_trace "$trace" cmake --build build -j "$jobs"
 echo "== build/: running the tests"
 # LeakSanitizer cannot run under a tracer, so the fuzzing (a libFuzzer
