@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using EndToEnd = TEndToEndTest;
 
 // The floor (800 x 16 at y 492) is the first thing every program draws
@@ -32,6 +35,23 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
     EXPECT_NE(child.Stderr().find("Error while loading ZenGL"), std::string::npos)
         << child.Stderr();
   }
+}
+
+// proto_b and proto_c share the title "Tarvo": with proto_b's window up,
+// the window Launch waits for is still proto_c's own.
+TEST_F(EndToEnd, LaunchWaitsForTheNewProgramsWindowNotAnotherOfTheSameTitle) {
+  TProgram other(Install("proto_b", true, "other"), FDir / "other", DisplayEnv());
+  std::optional<TXWindow> otherWindow;
+  ASSERT_TRUE(Eventually(
+      [&] { return (otherWindow = WindowOf(TXvfb::Display(), other.Pid(), "Tarvo")).has_value(); },
+      kStartLimit))
+      << other.Stderr();
+  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  EXPECT_EQ(ProgramWindow().Pid, Program().Pid());
+  EXPECT_NE(ProgramWindow().Id, otherWindow->Id);
+  EXPECT_EQ(End(), 0) << Program().Stderr();
+  other.Signal(SIGTERM);
+  EXPECT_EQ(other.Wait(kEffectLimit), 0) << other.Stderr();
 }
 
 TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
@@ -285,7 +305,7 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
   ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
   // With no window manager the window stays where it is put: at the top
   // left, screen and window coordinates are the same.
-  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowmove --sync %1 0 0"));
+  ASSERT_TRUE(Xdo("windowmove --sync " + ProgramWindow().XdoId() + " 0 0"));
 
   TFound opening;
   ASSERT_TRUE(WaitForScreen("the floor at the opening size", [&](const TScreen &screen) {
@@ -293,7 +313,7 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
     return opening.count > 5000;
   })) << opening;
 
-  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowsize --sync %1 1600 900"));
+  ASSERT_TRUE(Xdo("windowsize --sync " + ProgramWindow().XdoId() + " 1600 900"));
   const double scale = 1.171875;
   const TFound expected{0, static_cast<int>(200 + opening.left * scale),
                         static_cast<int>(opening.top * scale),
