@@ -37,6 +37,45 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
   }
 }
 
+// With a display, the same failure shows SDL's message box as well: a
+// window titled "Error" (SDL draws it in a child process, which names no
+// process on the window) that Return closes, after which the program ends
+// with status 1. No game window opens meanwhile.
+TEST_F(EndToEnd, WithADisplayAMissingEngineLibraryShowsTheErrorBoxThatReturnCloses) {
+  TProgram child(Install("proto_c", false), FDir, DisplayEnv());
+  std::optional<TXWindow> box;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
+          if (window.Title == "Error") box = window;
+        }
+        return box.has_value() || !child.Running();
+      },
+      kStartLimit));
+  ASSERT_TRUE(box) << "no window titled \"Error\"; the program ended with status "
+                   << child.Wait(0ms) << ":\n"
+                   << child.Stderr();
+  EXPECT_TRUE(child.Running()) << "the box is modal: the program waits in it";
+  for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
+    EXPECT_NE(window.Pid, child.Pid()) << "a window of the program: " << window.Title;
+  }
+  // No window manager gives the box the focus: the test does, then presses
+  // Return as a keyboard would.
+  ASSERT_TRUE(Xdo("windowfocus --sync " + box->XdoId()));
+  ASSERT_TRUE(Xdo("key Return"));
+  EXPECT_EQ(child.Wait(kEffectLimit), 1) << child.Stderr();
+  EXPECT_NE(child.Stderr().find("Error while loading ZenGL"), std::string::npos) << child.Stderr();
+  EXPECT_TRUE(Eventually(
+      [&] {
+        for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
+          if (window.Id == box->Id) return false;
+        }
+        return true;
+      },
+      kEffectLimit))
+      << "the box is still up";
+}
+
 // proto_b and proto_c share the title "Tarvo": with proto_b's window up,
 // the window Launch waits for is still proto_c's own.
 TEST_F(EndToEnd, LaunchWaitsForTheNewProgramsWindowNotAnotherOfTheSameTitle) {
