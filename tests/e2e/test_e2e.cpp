@@ -7,8 +7,10 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,40 +42,48 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
 // With a display, the same failure shows SDL's message box as well: a
 // window titled "Error" (SDL draws it in a child process, which names no
 // process on the window) that Return closes, after which the program ends
-// with status 1. No game window opens meanwhile.
+// with status 1. No window of the program opens meanwhile.
 TEST_F(EndToEnd, WithADisplayAMissingEngineLibraryShowsTheErrorBoxThatReturnCloses) {
+  const std::string &display = TXvfb::Display();
+  std::set<unsigned long> before;
+  for (const TXWindow &window : VisibleWindows(display)) before.insert(window.Id);
+  const auto opened = [&] {
+    std::vector<TXWindow> windows;
+    for (const TXWindow &window : VisibleWindows(display)) {
+      if (before.count(window.Id) == 0) windows.push_back(window);
+    }
+    return windows;
+  };
+  // The box belongs to a process of its own, which outlives a program that
+  // is killed: whatever opened is closed when the test ends, also on a
+  // failure.
+  struct TCloser {
+    std::function<std::vector<TXWindow>()> Opened;
+    ~TCloser() {
+      for (const TXWindow &window : Opened())
+        RunXdo(TXvfb::Display(), "windowkill " + window.XdoId());
+    }
+  } closer{opened};
+
   TProgram child(Install("proto_c", false), FDir, DisplayEnv());
-  std::optional<TXWindow> box;
-  ASSERT_TRUE(Eventually(
-      [&] {
-        for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
-          if (window.Title == "Error") box = window;
-        }
-        return box.has_value() || !child.Running();
-      },
-      kStartLimit));
-  ASSERT_TRUE(box) << "no window titled \"Error\"; the program ended with status "
-                   << child.Wait(0ms) << ":\n"
-                   << child.Stderr();
+  std::vector<TXWindow> windows;
+  Eventually([&] { return !(windows = opened()).empty() || !child.Running(); }, kStartLimit);
+  std::string titles;
+  for (const TXWindow &window : windows) titles += " \"" + window.Title + "\"";
+  ASSERT_EQ(windows.size(), 1u) << "windows opened:" << titles << "; the program "
+                                << (child.Running() ? "still runs" : "ended") << " and wrote:\n"
+                                << child.Stderr();
+  const TXWindow box = windows.front();
+  EXPECT_EQ(box.Title, "Error");
+  EXPECT_NE(box.Pid, child.Pid()) << "a window of the program itself";
   EXPECT_TRUE(child.Running()) << "the box is modal: the program waits in it";
-  for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
-    EXPECT_NE(window.Pid, child.Pid()) << "a window of the program: " << window.Title;
-  }
   // No window manager gives the box the focus: the test does, then presses
   // Return as a keyboard would.
-  ASSERT_TRUE(Xdo("windowfocus --sync " + box->XdoId()));
+  ASSERT_TRUE(Xdo("windowfocus --sync " + box.XdoId()));
   ASSERT_TRUE(Xdo("key Return"));
   EXPECT_EQ(child.Wait(kEffectLimit), 1) << child.Stderr();
   EXPECT_NE(child.Stderr().find("Error while loading ZenGL"), std::string::npos) << child.Stderr();
-  EXPECT_TRUE(Eventually(
-      [&] {
-        for (const TXWindow &window : VisibleWindows(TXvfb::Display())) {
-          if (window.Id == box->Id) return false;
-        }
-        return true;
-      },
-      kEffectLimit))
-      << "the box is still up";
+  EXPECT_TRUE(Eventually([&] { return opened().empty(); }, kEffectLimit)) << "the box is still up";
 }
 
 // proto_b and proto_c share the title "Tarvo": with proto_b's window up,
