@@ -27,11 +27,12 @@ build_packages=(
 run_packages=(xvfb xauth imagemagick)
 # cpack's DEB generator runs `file` to find the binaries whose libraries
 # dpkg-shlibdeps turns into dependencies. strace records the programs the
-# tests start.
+# tests start. SDL's message box on X11 draws with a core X font, which
+# Xvfb has only from xfonts-base: without it the box fails to open.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xdotool libx11-dev
-  dpkg-dev file desktop-file-utils strace
+  dpkg-dev file desktop-file-utils strace xfonts-base
 )
 package_packages=(dpkg-dev file desktop-file-utils lintian)
 # The posix thread model: with the win32 one std::mutex and std::thread do

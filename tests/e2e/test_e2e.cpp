@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using EndToEnd = TEndToEndTest;
 
 // The floor (800 x 16 at y 492) is the first thing every program draws
@@ -32,6 +37,70 @@ TEST_F(EndToEnd, WithoutItsEngineLibraryAProgramSaysSoAndEndsWithStatusOne) {
     EXPECT_NE(child.Stderr().find("Error while loading ZenGL"), std::string::npos)
         << child.Stderr();
   }
+}
+
+// With a display, the same failure shows SDL's message box as well: a
+// window titled "Error" (SDL draws it in a child process, which names no
+// process on the window) that Return closes, after which the program ends
+// with status 1. No window of the program opens meanwhile.
+TEST_F(EndToEnd, WithADisplayAMissingEngineLibraryShowsTheErrorBoxThatReturnCloses) {
+  const std::string &display = TXvfb::Display();
+  std::set<unsigned long> before;
+  for (const TXWindow &window : VisibleWindows(display)) before.insert(window.Id);
+  const auto opened = [&] {
+    std::vector<TXWindow> windows;
+    for (const TXWindow &window : VisibleWindows(display)) {
+      if (before.count(window.Id) == 0) windows.push_back(window);
+    }
+    return windows;
+  };
+  // The box belongs to a process of its own, which outlives a program that
+  // is killed: whatever opened is closed when the test ends, also on a
+  // failure.
+  struct TCloser {
+    std::function<std::vector<TXWindow>()> Opened;
+    ~TCloser() {
+      for (const TXWindow &window : Opened())
+        RunXdo(TXvfb::Display(), "windowkill " + window.XdoId());
+    }
+  } closer{opened};
+
+  TProgram child(Install("proto_c", false), FDir, DisplayEnv());
+  std::vector<TXWindow> windows;
+  Eventually([&] { return !(windows = opened()).empty() || !child.Running(); }, kStartLimit);
+  std::string titles;
+  for (const TXWindow &window : windows) titles += " \"" + window.Title + "\"";
+  ASSERT_EQ(windows.size(), 1u) << "windows opened:" << titles << "; the program "
+                                << (child.Running() ? "still runs" : "ended") << " and wrote:\n"
+                                << child.Stderr();
+  const TXWindow box = windows.front();
+  EXPECT_EQ(box.Title, "Error");
+  EXPECT_NE(box.Pid, child.Pid()) << "a window of the program itself";
+  EXPECT_TRUE(child.Running()) << "the box is modal: the program waits in it";
+  // No window manager gives the box the focus: the test does, then presses
+  // Return as a keyboard would.
+  ASSERT_TRUE(Xdo("windowfocus --sync " + box.XdoId()));
+  ASSERT_TRUE(Xdo("key Return"));
+  EXPECT_EQ(child.Wait(kEffectLimit), 1) << child.Stderr();
+  EXPECT_NE(child.Stderr().find("Error while loading ZenGL"), std::string::npos) << child.Stderr();
+  EXPECT_TRUE(Eventually([&] { return opened().empty(); }, kEffectLimit)) << "the box is still up";
+}
+
+// proto_b and proto_c share the title "Tarvo": with proto_b's window up,
+// the window Launch waits for is still proto_c's own.
+TEST_F(EndToEnd, LaunchWaitsForTheNewProgramsWindowNotAnotherOfTheSameTitle) {
+  TProgram other(Install("proto_b", true, "other"), FDir / "other", DisplayEnv());
+  std::optional<TXWindow> otherWindow;
+  ASSERT_TRUE(Eventually(
+      [&] { return (otherWindow = WindowOf(TXvfb::Display(), other.Pid(), "Tarvo")).has_value(); },
+      kStartLimit))
+      << other.Stderr();
+  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  EXPECT_EQ(ProgramWindow().Pid, Program().Pid());
+  EXPECT_NE(ProgramWindow().Id, otherWindow->Id);
+  EXPECT_EQ(End(), 0) << Program().Stderr();
+  other.Signal(SIGTERM);
+  EXPECT_EQ(other.Wait(kEffectLimit), 0) << other.Stderr();
 }
 
 TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
@@ -285,7 +354,7 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
   ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
   // With no window manager the window stays where it is put: at the top
   // left, screen and window coordinates are the same.
-  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowmove --sync %1 0 0"));
+  ASSERT_TRUE(Xdo("windowmove --sync " + ProgramWindow().XdoId() + " 0 0"));
 
   TFound opening;
   ASSERT_TRUE(WaitForScreen("the floor at the opening size", [&](const TScreen &screen) {
@@ -293,7 +362,7 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
     return opening.count > 5000;
   })) << opening;
 
-  ASSERT_TRUE(Xdo("search --onlyvisible --name Plinkwell windowsize --sync %1 1600 900"));
+  ASSERT_TRUE(Xdo("windowsize --sync " + ProgramWindow().XdoId() + " 1600 900"));
   const double scale = 1.171875;
   const TFound expected{0, static_cast<int>(200 + opening.left * scale),
                         static_cast<int>(opening.top * scale),

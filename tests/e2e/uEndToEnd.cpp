@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -138,6 +139,75 @@ void TXvfb::TearDown() { FServer.Stop(); }
   }
   return ::testing::AssertionFailure()
          << "the X server " << display << " accepted no connection in " << limit.count() << " ms";
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+
+// A window's property as bytes, or nothing when it lacks it.
+std::optional<std::string> Property(Display *x, Window window, const char *name) {
+  const Atom atom = XInternAtom(x, name, True);
+  if (atom == 0) return std::nullopt;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(x, window, atom, 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) != Success ||
+      type == 0 || data == nullptr) {
+    if (data != nullptr) XFree(data);
+    return std::nullopt;
+  }
+  // Items of format 32 are longs in memory, whatever their size on the wire.
+  const size_t size = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+  std::string bytes(reinterpret_cast<const char *>(data), count * size);
+  XFree(data);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<TXWindow> VisibleWindows(const std::string &display) {
+  std::vector<TXWindow> found;
+  const TDisplayPtr connection = Connect(display);
+  if (!connection) return found;
+  Display *x = connection.get();
+  Window root = 0, parent = 0;
+  Window *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x, children[i], &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+      continue;
+    }
+    TXWindow window;
+    window.Id = children[i];
+    // SDL's message box names itself only in UTF-8, which xdotool's search
+    // does not read.
+    if (auto title = Property(x, children[i], "_NET_WM_NAME")) {
+      window.Title = *title;
+    } else if (auto name = Property(x, children[i], "WM_NAME")) {
+      window.Title = *name;
+    }
+    if (auto pid = Property(x, children[i], "_NET_WM_PID"); pid && pid->size() == sizeof(long)) {
+      long value = 0;
+      std::memcpy(&value, pid->data(), sizeof value);
+      window.Pid = static_cast<pid_t>(value);
+    }
+    found.push_back(std::move(window));
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const std::string &title) {
+  for (TXWindow &window : VisibleWindows(display)) {
+    if (window.Pid == pid && window.Title.find(title) != std::string::npos) return window;
+  }
+  return std::nullopt;
 }
 
 // ---------------------------------------------------------------- program
@@ -381,14 +451,18 @@ void TEndToEndTest::TearDown() {
   }
 }
 
-fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
-  fs::copy_file(kBin / program, FDir / program, fs::copy_options::overwrite_existing);
+fs::path TEndToEndTest::Install(const std::string &program, bool withEngine,
+                                const std::string &subfolder) {
+  const fs::path folder = FDir / subfolder;
+  fs::create_directories(folder);
+  fs::copy_file(kBin / program, folder / program, fs::copy_options::overwrite_existing);
   if (withEngine) {
-    fs::copy_file(kBin / "libZenGL.so", FDir / "libZenGL.so", fs::copy_options::overwrite_existing);
-    fs::copy(kBin / "Data", FDir / "Data",
+    fs::copy_file(kBin / "libZenGL.so", folder / "libZenGL.so",
+                  fs::copy_options::overwrite_existing);
+    fs::copy(kBin / "Data", folder / "Data",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
-  return FDir / program;
+  return folder / program;
 }
 
 ::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
@@ -400,7 +474,8 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
   FProgram = std::make_unique<TProgram>(executable, FDir, env);
   const auto deadline = TClock::now() + kStartLimit;
   do {
-    if (RunXdo(FDisplay, "search --onlyvisible --name '" + window + "'").Exit == 0) {
+    if (auto found = WindowOf(FDisplay, FProgram->Pid(), window)) {
+      FWindow = *found;
       return ::testing::AssertionSuccess();
     }
     if (const int status = FProgram->Wait(kPollPeriod); status >= 0) {
@@ -410,8 +485,8 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine) {
     }
   } while (TClock::now() < deadline);
   return ::testing::AssertionFailure()
-         << "no window named " << window << " on " << FDisplay << " within " << kStartLimit.count()
-         << " ms; " << program << " wrote:\n"
+         << "no window of " << program << " named " << window << " on " << FDisplay << " within "
+         << kStartLimit.count() << " ms; it wrote:\n"
          << FProgram->Stderr();
 }
 

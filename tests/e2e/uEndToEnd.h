@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,26 @@ class TXvfb : public ::testing::Environment {
 
 // Polls until the X server on `display` completes a connection.
 ::testing::AssertionResult WaitForServer(const std::string &display, milliseconds limit);
+
+// A top-level window of an X server without a window manager (every
+// top-level window is a child of the root window there).
+struct TXWindow {
+  unsigned long Id = 0;
+  std::string Title;  // _NET_WM_NAME, or WM_NAME when the window has no other
+  pid_t Pid = -1;     // _NET_WM_PID: SDL's windows carry it; -1 when absent
+  // The id as xdotool takes it.
+  std::string XdoId() const { return std::to_string(Id); }
+};
+
+// The top-level windows of `display` that are mapped and viewable, from the
+// bottom of the stack to the top; none when the server cannot be reached.
+std::vector<TXWindow> VisibleWindows(const std::string &display);
+
+// The visible window of process `pid` whose title contains `title`, if
+// there is one. A program's window is told by its process: two programs
+// may share a title (proto_b and proto_c are both "Tarvo"), and the window
+// of one that has just ended may still be up when the next one starts.
+std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const std::string &title);
 
 // A child process with its standard output and error read through pipes:
 // `executable` (no PATH look-up) started in `folder` with `args` after its
@@ -188,15 +209,21 @@ class TEndToEndTest : public ::testing::Test {
   // Launch, WaitForScreen and Xdo use this server from now on.
   void UseServer(const TXServer &server) { FDisplay = server.Display(); }
 
-  // Copies what a player would copy into the scratch folder: the program
-  // and, with `withEngine`, libZenGL.so and the Data folder.
-  fs::path Install(const std::string &program, bool withEngine);
+  // Copies what a player would copy into the scratch folder, or into a
+  // folder of that name inside it: the program and, with `withEngine`,
+  // libZenGL.so and the Data folder. A second program to run beside the
+  // first takes a folder of its own: copying over a library a running
+  // program has mapped changes it under that program.
+  fs::path Install(const std::string &program, bool withEngine, const std::string &subfolder = "");
   // Installs the program with its engine and data, waits until the server
-  // accepts connections, starts the program and waits until its window,
-  // named `window` (a part of the caption will do), is mapped. The window
-  // may not show a frame yet: wait for the screen to show what is needed.
+  // accepts connections, starts the program and waits until a window of
+  // its process, named `window` (a part of the caption will do), is mapped.
+  // The window may not show a frame yet: wait for the screen to show what
+  // is needed.
   ::testing::AssertionResult Launch(const std::string &program, const std::string &window);
   TProgram &Program() { return *FProgram; }
+  // The window Launch found.
+  const TXWindow &ProgramWindow() const { return FWindow; }
 
   // Polls screenshots until `check` holds. On failure the last screenshot
   // is saved in the scratch folder and named in the message.
@@ -216,5 +243,6 @@ class TEndToEndTest : public ::testing::Test {
  private:
   std::string FDisplay;
   std::unique_ptr<TProgram> FProgram;
+  TXWindow FWindow;
   int FShots = 0;
 };

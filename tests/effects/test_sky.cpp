@@ -102,11 +102,21 @@ TEST_F(Sky, CloudDriftsGrowsAndComesBackWithItsRightEdgeAtTheLeft) {
   cloud.Update();
   ASSERT_GT(cloud.FX, 1024);
   cloud.FX = 1030 + cloud.FWidth;
+  Randomize(31);  // the draws of the return, replayed below
   cloud.Update();
-  ASSERT_LT(cloud.FX, 0) << "re-initialised";
-  EXPECT_EQ(cloud.FX + cloud.FWidth, 0);
-  EXPECT_GE(cloud.FY, -127);
-  EXPECT_LE(cloud.FY, 191);
+  Randomize(31);
+  const int32_t newY = Random(256), frame = Random(8), width = Random(128), height = Random(64),
+                speedX = Random(10), speedY = Random(10), alpha = Random(75), tint = Random(3);
+  EXPECT_EQ(cloud.FFrame, frame + 1);
+  EXPECT_EQ(cloud.FWidth, width + 128);
+  EXPECT_EQ(cloud.FHeight, height + 64);
+  EXPECT_EQ(cloud.FX, static_cast<float>(-(width + 128))) << "its right edge at the left";
+  EXPECT_EQ(cloud.FY, static_cast<float>(newY - (height + 64)));
+  EXPECT_EQ(cloud.FSpeedX, static_cast<float>(0.25 + speedX * 0.005));
+  EXPECT_EQ(cloud.FSpeedY, static_cast<float>(-0.02 - speedY * 0.001));
+  EXPECT_EQ(cloud.FAlpha, alpha + 75);
+  const uint32_t tints[] = {0xFFFFFF, 0xFFFFFF, 0xE4DED1};
+  EXPECT_EQ(cloud.FColor, tints[tint]);
 }
 
 TEST_F(Sky, OpacityFallsToJustBelowTenAndStays) {

@@ -146,16 +146,26 @@ TEST_P(ResultPages, ClickOnOkDuringTheSlideCountsWhereTheButtonIsAtThatTick) {
 TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
   ASSERT_TRUE(Start());
   const size_t base = BaseCount(*GetParam());
-  engine.ClickAt(300, 200, M_BLEFT);
-  engine.Tick();
-  ASSERT_EQ(BodyCount(), base + 1);
-  for (TGamePage *page : {static_cast<TGamePage *>(Game().FLosePage.get()),
-                          static_cast<TGamePage *>(Game().FWinPage.get())}) {
-    ShowAndRest(*page);
+  const int32 freshBodies = World().FPhysics->GetBodyCount();
+  const int32 freshJoints = World().FPhysics->GetJointCount();
+  struct Case {
+    const char *name;
+    TGamePage *page;
+  };
+  const Case cases[] = {{"lose", Game().FLosePage.get()}, {"win", Game().FWinPage.get()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each page's OK finds a world that is not a fresh level: only its own
+    // rebuild can bring the count back.
+    World().AddBox(true, 700, 100, 50, 50, 0);
+    ASSERT_EQ(BodyCount(), base + 1);
+    ShowAndRest(*c.page);
     engine.ClickAt(512, 550, M_BLEFT);
     engine.Tick();
-    EXPECT_FALSE(page->FShown);
+    EXPECT_FALSE(c.page->FShown);
     EXPECT_EQ(BodyCount(), base) << "a fresh level, and the click dropped nothing on it";
+    EXPECT_EQ(World().FPhysics->GetBodyCount(), freshBodies) << "one level, not a second copy";
+    EXPECT_EQ(World().FPhysics->GetJointCount(), freshJoints);
     EXPECT_FALSE(App->FInTransition) << "no fade";
     engine.ClearCalls();
     engine.Draw();

@@ -24,6 +24,9 @@ TCalls HudAndCounter(const TCalls &draws) {
   return TCalls(first, draws.end());
 }
 
+// A whole fade through white, in ticks.
+constexpr int kFadeTicks = 104;
+
 size_t BaseCount(const TVariant &variant) {
   if (&variant == &ProtoA) return 8;
   if (&variant == &ProtoB) return 3;
@@ -167,7 +170,12 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
       ASSERT_TRUE(Start(++seed));
       engine.SetRecording(false);
     }
-    while (App->FInTransition) engine.Tick();
+    // No input reaches a fade: the one running ends within its 104 ticks,
+    // and one that does not fails here instead of hanging the run.
+    for (int fadeTicks = 0; App->FInTransition; ++fadeTicks) {
+      ASSERT_LT(fadeTicks, 2 * kFadeTicks) << "a fade that does not end";
+      engine.Tick();
+    }
     App->FGame->Activate();
   };
   constexpr int kTicks = 20000;

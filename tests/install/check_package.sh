@@ -38,7 +38,17 @@ expect() {
 # The package names a Depends field lists, one a line, without versions.
 names() { tr ',|' '\n\n' <<<"$1" | awk 'NF { print $1 }'; }
 
+# Without nullglob a folder with no package would give the pattern itself
+# as its one file name, and the checks below would fail on its fields.
+shopt -s nullglob
 debs=("$out"/*.deb)
+shopt -u nullglob
+if [ ${#debs[@]} -eq 0 ]; then
+  cat "$out/cpack.log"
+  made=$(cd "$out" && ls -A | grep -vx cpack.log | tr '\n' ' ')
+  echo "FAILED: cpack made no .deb${made:+ (only: $made)}"
+  exit 1
+fi
 expect "cpack made exactly one package, not: ${debs[*]}" test ${#debs[@]} -eq 1
 deb=${debs[0]}
 field() { dpkg-deb --field "$deb" "$1"; }

@@ -307,11 +307,14 @@ TEST(Launchers, EachStartedFromItsDesktopEntryShowsThePlayScreenAndEndsWithZeroO
     const fs::path proc = "/proc/" + std::to_string(child.Pid());
     EXPECT_EQ(fs::read_symlink(proc / "exe"), fs::canonical(Installed(kPkgDir) / program.name));
     EXPECT_EQ(fs::read_symlink(proc / "cwd"), fs::canonical(Installed(kPkgDir)));
-    // The window carries the class the desktop entry names, so a desktop
-    // matches the window to its entry and icon.
-    EXPECT_EQ(RunXdo(TXvfb::Display(), "search --class " + Quote(entry.at("StartupWMClass"))).Exit,
-              0)
-        << "no window of class " << entry.at("StartupWMClass");
+    // The program's window carries the class the desktop entry names, so a
+    // desktop matches the window to its entry and icon.
+    EXPECT_EQ(
+        RunXdo(TXvfb::Display(), "search --all --onlyvisible --pid " + std::to_string(child.Pid()) +
+                                     " --class " + Quote(entry.at("StartupWMClass")))
+            .Exit,
+        0)
+        << "no window of the program with the class " << entry.at("StartupWMClass");
     EXPECT_EQ(child.Stderr().find("cannot load"), std::string::npos) << child.Stderr();
 
     child.Signal(SIGTERM);

@@ -77,6 +77,18 @@ TEST_P(TEachProgram, ExitDestroysTheGameScene) {
   EXPECT_EQ(App->FScene, nullptr);
 }
 
+TEST_P(TEachProgram, ExitDuringAFadeToTheGameLeavesNoWayToTheDestroyedScene) {
+  ASSERT_TRUE(Start());
+  App->FMainMenu->Activate();
+  App->ChangeSceneParam(App->FGame.get(), 0);
+  engine.Tick(10);  // fading out of the menu, the game still to come
+  ASSERT_EQ(App->FNextScene, App->FGame.get());
+  engine.Exit();
+  EXPECT_EQ(App->FGame, nullptr);
+  EXPECT_EQ(App->FNextScene, nullptr);
+  EXPECT_EQ(App->FScene, App->FMainMenu.get()) << "the scene that stays is left alone";
+}
+
 INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
 
 #ifdef _WIN32

@@ -136,8 +136,9 @@ struct Ops {
   }
   static float text_GetWidth(EngineFont *font, const char *text, float step) {
     Rec("text_GetWidth", HandleName(font), T(text), step);
-    // A fixed-pitch stand-in: 10 pixels and the step per byte.
-    return font == nullptr ? 0.0f : static_cast<float>(std::strlen(text)) * (10.0f + step);
+    // A fixed-pitch stand-in: the glyph width and the step per byte.
+    return font == nullptr ? 0.0f
+                           : static_cast<float>(std::strlen(text)) * (E().FGlyphWidth + step);
   }
   static void batch2d_Begin() { Rec("batch2d_Begin"); }
   static void batch2d_End() { Rec("batch2d_End"); }

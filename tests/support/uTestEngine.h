@@ -2,7 +2,8 @@
 // It records every call the game makes (as text, see uCalls.h), plays the
 // user (pointer, clicks, keys, typed text) and plays the engine's loop by
 // hand (load, timer ticks, update, draw, exit). Its text_GetWidth measures
-// 10 pixels plus the step per byte.
+// a glyph width (10 pixels unless a test sets another) plus the step per
+// byte.
 //
 //   engine.ClickAt(300, 200, M_BLEFT);
 //   engine.Tick();
@@ -24,7 +25,8 @@
 class TTestEngine {
  public:
   // Resets the engine (no calls, no handlers, pointer at (0, 0), nothing
-  // pressed, 60 frames a second) and installs it as the bound engine.
+  // pressed, 60 frames a second, 10-pixel glyphs) and installs it as the
+  // bound engine.
   static TTestEngine &Install();
   static TTestEngine &Get();
   // An engine binder for the program shell that installs this engine.
@@ -39,6 +41,9 @@ class TTestEngine {
   // Keyboard input in Windows-1251 bytes, appended to the text being read.
   void Type(std::string_view bytes);
   void SetFps(uint32_t fps) { FFps = fps; }
+  // What text_GetWidth counts per byte before the step: a fractional width
+  // shows where the game rounds a measured width.
+  void SetGlyphWidth(float width) { FGlyphWidth = width; }
   // Loading this path gives NULL, as a missing or broken file does.
   void FailLoading(std::string path) { FMissing.insert(std::move(path)); }
 
@@ -78,6 +83,7 @@ class TTestEngine {
   std::string FText;
   uint32_t FTextMax = 0;
   uint32_t FFps = 60;
+  float FGlyphWidth = 10.0f;
   bool FExitRequested = false;
   std::set<std::string> FMissing;
 };

@@ -480,16 +480,62 @@ TEST_F(NameEntry, CaretShowsForFifteenOfEveryThirtyTwoTicks) {
   EXPECT_EQ(shown, cycle + cycle);
 }
 
-TEST_F(NameEntry, EnterAndOkInOneTickBothGoToTheMainMenu) {
+TEST_F(NameEntry, CaretSitsAtTheHalfOfTheWidthTruncatedTwice) {
+  // x = trunc(w + 1024) / 2 in whole numbers; a width with a fraction tells
+  // that apart from (w + 1024) / 2 and from trunc(w + 1024) / 2.0.
+  struct Case {
+    float glyphWidth;
+    const char *name;
+    int32_t x;
+  };
+  const Case cases[] = {
+      {10.5f, "Abc", 527},   // 1055.5: 527.75 untruncated, 527.5 halved as a real
+      {10.3f, "Abcd", 532},  // 1065.2: 532.6 untruncated, 532.5 halved as a real
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.SetGlyphWidth(c.glyphWidth);
+    engine.FText = c.name;
+    Page().FCaretPhase = 128;  // the tick below makes it 136: the caret shows
+    engine.Tick();
+    engine.ClearCalls();
+    engine.Draw();
+    const TCalls rects = engine.CallsTo("pr2d_Rect");
+    ASSERT_EQ(rects.size(), 3u) << "the halo, the box and the caret";
+    EXPECT_EQ(rects.back(), Call("pr2d_Rect", c.x, 320, 10, 30, Hex{0x992222}, 119, Hex{0x10000}));
+  }
+}
+
+TEST_F(NameEntry, EnterOrOkOrBothGoToTheMainMenuKeepingTheName) {
   engine.Type("Ann");
-  engine.ClickAt(512, 416, M_BLEFT);
-  engine.Press(K_ENTER);
-  engine.Tick();
-  EXPECT_EQ(App->FNextScene, MainMenu());
-  engine.Tick(kFade);
-  EXPECT_EQ(Current(), MainMenu());
-  EXPECT_EQ(Page().FName, "Ann") << "leaving keeps the name";
-  EXPECT_EQ(engine.FText, "Ann");
+  struct Case {
+    const char *name;
+    bool enter;
+    bool click;
+  };
+  const Case cases[] = {
+      {"neither: the pointer on the button, no click", false, false},
+      {"Enter alone, the pointer away from the button", true, false},
+      {"a click on the button alone", false, true},
+      {"both in one tick", true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(App->FMenuPlayer.get());
+    const bool away = c.enter && !c.click;
+    engine.MoveMouse(away ? 100 : 512, away ? 700 : 416);
+    if (c.click) engine.Click(M_BLEFT);
+    if (c.enter) engine.Press(K_ENTER);
+    engine.Tick();
+    const bool leaves = c.enter || c.click;
+    EXPECT_EQ(App->FInTransition, leaves);
+    if (!leaves) continue;
+    EXPECT_EQ(App->FNextScene, MainMenu());
+    engine.Tick(kFade);
+    EXPECT_EQ(Current(), MainMenu());
+    EXPECT_EQ(Page().FName, "Ann") << "leaving keeps the name";
+    EXPECT_EQ(engine.FText, "Ann");
+  }
 }
 
 }  // namespace

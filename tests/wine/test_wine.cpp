@@ -54,7 +54,15 @@ std::string WineCommand(const std::string &tail) {
   return command + " " + tail;
 }
 
-TShellRun Xdo(const std::string &args) { return RunXdo(TXvfb::Display(), args); }
+// Runs xdotool on the test display. A move, click, focus or key that
+// fails says so here, with xdotool's own words, instead of showing up later
+// as a wait that timed out.
+::testing::AssertionResult Xdo(const std::string &args) {
+  const TShellRun run = Shell("DISPLAY=" + TXvfb::Display() + " xdotool " + args + " 2>&1");
+  if (run.Exit == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
+}
 
 // A Windows program started with `wine` in its folder, its standard output
 // and error read through pipes (Windows ends lines with CR LF).
@@ -88,11 +96,12 @@ struct TWindow {
 };
 
 std::optional<TWindow> FindWindow(const std::string &title) {
-  const TShellRun search = Xdo("search --onlyvisible --name '^" + title + "$'");
+  const TShellRun search =
+      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
   if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
   TWindow window;
   window.Id = search.Out.substr(0, search.Out.find('\n'));
-  const TShellRun geometry = Xdo("getwindowgeometry --shell " + window.Id);
+  const TShellRun geometry = RunXdo(TXvfb::Display(), "getwindowgeometry --shell " + window.Id);
   std::istringstream lines(geometry.Out);
   for (std::string line; std::getline(lines, line);) {
     const auto eq = line.find('=');
@@ -208,11 +217,11 @@ TEST_F(WineEndToEnd, ProtoALeftClickDropsABox) {
   const auto box = [&](const TScreen &screen) {
     return window.Brightness(screen, 160, 452, 30, 30);
   };
-  Xdo("mousemove --sync " + at(900, 700));
+  ASSERT_TRUE(Xdo("mousemove " + at(900, 700)));
   TScreen before;
   ASSERT_TRUE(before.Capture(TXvfb::Display()));
   EXPECT_LT(box(before), 5) << "no box before the click";
-  Xdo("mousemove --sync " + at(200, 480) + " click 1");
+  ASSERT_TRUE(Xdo("mousemove " + at(200, 480) + " click 1"));
   double seen = 0;
   EXPECT_TRUE(WaitForScreen(
       program, "the crate where it was dropped",
@@ -231,8 +240,8 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
   TWindow window;
   ASSERT_TRUE(WaitForPlayScreen(program, "Tarvo", window));
   EXPECT_EQ(program.Stdout(), "") << "nothing before the reset";
-  Xdo("mousemove --sync " + std::to_string(window.CanvasX() + 500) + " " +
-      std::to_string(window.CanvasY() + 700) + " click 2");
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(window.CanvasX() + 500) + " " +
+                  std::to_string(window.CanvasY() + 700) + " click 2"));
   // Each line is flushed as it is written: wait until they stop coming
   // (ten looks, a second, without a new one).
   std::string last;
@@ -299,8 +308,8 @@ TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatus
     // presses Return through the X server as a keyboard would (a key sent
     // to the window instead leaves the next box of the same server closing
     // itself at once).
-    Xdo("windowfocus --sync " + box->Id);
-    Xdo("key Return");
+    ASSERT_TRUE(Xdo("windowfocus --sync " + box->Id)) << p.Exe;
+    ASSERT_TRUE(Xdo("key Return")) << p.Exe;
     EXPECT_EQ(program.Wait(20s), 1) << p.Exe;
     EXPECT_NE(program.Stderr().find("Error while loading ZenGL"), std::string::npos)
         << p.Exe << " wrote:\n"
