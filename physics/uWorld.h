@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 // What the programs' worlds differ in.
 enum class TLevel : uint8_t {

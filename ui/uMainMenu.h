@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "ui/uMenu.h"
 
 // How a program's main menu looks.

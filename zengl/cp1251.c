@@ -1,7 +1,7 @@
 /* The Windows-1251 code page of the interface's texts: typed text arrives
  * from SDL as UTF-8 and is stored as these bytes; captions go the other
  * way. ASCII maps to itself. */
-#include "engine/cp1251.h"
+#include "abi/cp1251.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -10,7 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "platform.h"
 
 #ifdef __cplusplus

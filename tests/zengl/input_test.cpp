@@ -170,6 +170,8 @@ TEST_F(Input, TextReadingCollectsTypedCharactersUpToTheLimit) {
       {"start text longer than the limit", [] { key_BeginReadText("long text", 4); }, "long"},
       {"no start text", [] { key_BeginReadText(nullptr, 2); }, ""},
       {"each character once", [] { Type("q"); }, "q"},
+      // An overlong 'A', a surrogate, a lead byte without its continuation.
+      {"malformed sequences", [] { Type("\xC1\x81\xED\xA0\x80\xC3("); }, "q("},
   };
   for (const TypingStep &step : steps) {
     step.act();
