@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 #include "shell/uRandom.h"
 #include "ui/uMainMenu.h"
 #include "ui/uMenuHow.h"

@@ -4,7 +4,7 @@
 
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 void TPagePlayer::Process() {
   TPage::Process();
