@@ -2,11 +2,15 @@
  * remembered until cleared, PC set-1 scan codes, the pointer's position
  * and the reading of typed text as Windows-1251 bytes. Fed by the loop's
  * SDL events; the loop says where the canvas is in the window. */
+#include "input.h"
+
 #include <stdlib.h>
 #include <string.h>
 
 #include "abi/utf8.h"
-#include "zgl_internal.h"
+#include "codepage.h"
+#include "exports.h"
+#include "video.h"
 
 static struct {
   bool pressed[256]; /* by set-1 scan code */

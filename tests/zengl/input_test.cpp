@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "support.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/loop.h"
+#include "zengl/video.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ class Input : public ::testing::Test {
     key_ClearState();
     mouse_ClearState();
   }
-  void TearDown() override { zgl_video_close(); }
+  void TearDown() override { CloseWindow(); }
 
   static void Key(SDL_Scancode sc, Uint32 type = SDL_KEYDOWN, Uint8 repeat = 0) {
     SDL_Event e{};
