@@ -26,7 +26,7 @@ static struct {
   uint16_t width, height;
   bool fullscreen, vsync, cursor;
   char *caption; /* Windows-1251, as given */
-} opt = {1024, 768, false, false, true, NULL};
+} opt = {ZGL_CANVAS_WIDTH, ZGL_CANVAS_HEIGHT, false, false, true, NULL};
 
 static struct {
   SDL_Window *window;
@@ -44,8 +44,8 @@ void scr_SetOptions(uint16_t width, uint16_t height, uint16_t refresh, bool full
   /* The refresh rate would pick a fullscreen display mode; the window uses
    * the desktop's mode instead, so it has nothing to choose. */
   (void)refresh;
-  opt.width = width != 0 ? width : 1024;
-  opt.height = height != 0 ? height : 768;
+  opt.width = width != 0 ? width : ZGL_CANVAS_WIDTH;
+  opt.height = height != 0 ? height : ZGL_CANVAS_HEIGHT;
   opt.fullscreen = fullscreen;
   opt.vsync = vsync;
   if (video.window != NULL) {
