@@ -1,7 +1,7 @@
 /* Keyboard and mouse as the interface reports them: presses and clicks
  * remembered until cleared, PC set-1 scan codes, the pointer's position
  * and the reading of typed text as Windows-1251 bytes. Fed by the loop's
- * SDL events; the loop says where the canvas is in the window. */
+ * SDL events; the window (video.c) says where the canvas is in it. */
 #include "input.h"
 
 #include <stdlib.h>
