@@ -133,7 +133,8 @@ namespace {
 // cuts its rope, and every tick cools every segment a little.
 class THeatedRopes final : public TRopeModel {
  public:
-  THeatedRopes(b2World &world, std::vector<TRope *> &ropes) : FWorld(world), FRopes(ropes) {}
+  THeatedRopes(b2World &world, std::vector<TRope *> &ropes)
+      : TRopeModel(true), FWorld(world), FRopes(ropes) {}
 
   void Build(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody) override {
     FRopeStore.push_back(std::make_unique<TRope>());
@@ -146,7 +147,7 @@ class THeatedRopes final : public TRopeModel {
     FRopes.push_back(&rope);
   }
 
-  bool BeamHit(b2Body *hit, const std::vector<b2Body *> &) override {
+  bool MeetBeam(b2Body *hit, const std::vector<b2Body *> &) override {
     TRope *rope = RopeOf(hit);
     if (rope == nullptr) return false;
     const auto at = std::find(rope->FSegments.begin(), rope->FSegments.end(), hit);
@@ -184,7 +185,10 @@ class THeatedRopes final : public TRopeModel {
 class TSegmentList final : public TRopeModel {
  public:
   TSegmentList(b2World &world, std::vector<b2Body *> &segments, bool destroyWhenHit)
-      : FWorld(world), FSegments(segments), FDestroyWhenHit(destroyWhenHit) {}
+      : TRopeModel(destroyWhenHit),
+        FWorld(world),
+        FSegments(segments),
+        FDestroyWhenHit(destroyWhenHit) {}
 
   void Build(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody) override {
     MakeRope(from, to, FWorld, kRopeMaxLength, kRopeDensity, kRopeFriction, startBody, endBody,
@@ -201,7 +205,7 @@ class TSegmentList final : public TRopeModel {
 
   bool CollectsSegments() const override { return FDestroyWhenHit; }
 
-  bool BeamHit(b2Body *, const std::vector<b2Body *> &reached) override {
+  bool MeetBeam(b2Body *, const std::vector<b2Body *> &reached) override {
     for (b2Body *segment : reached) {
       // The list keeps its place, so drawing can break the rope there.
       std::replace(FSegments.begin(), FSegments.end(), segment, static_cast<b2Body *>(nullptr));

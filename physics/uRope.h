@@ -67,14 +67,25 @@ class TRopeModel {
   virtual bool CollectsSegments() const { return false; }
   // A cast of the beam ended on `hit`, having reached the collected
   // `reached` segments on its way. True when the beam stops there;
-  // otherwise it bounces, and `hit` may be gone.
-  virtual bool BeamHit(b2Body *hit, const std::vector<b2Body *> &reached) = 0;
+  // otherwise it bounces, and `hit` may be gone. Decided here, inline,
+  // for ropes the beam leaves alone: the laser casts up to 50 rays a tick.
+  bool BeamHit(b2Body *hit, const std::vector<b2Body *> &reached) {
+    return FBeamAffectsRopes && MeetBeam(hit, reached);
+  }
   // Once per tick, after the laser.
   virtual void CoolDown() {}
   // The ropes of the last level built.
   virtual void Draw() const = 0;
   // The world's reset, once every body is gone: what the model owns goes.
   virtual void Release() {}
+
+ protected:
+  explicit TRopeModel(bool beamAffectsRopes) : FBeamAffectsRopes(beamAffectsRopes) {}
+  // BeamHit where the beam affects the ropes.
+  virtual bool MeetBeam(b2Body *hit, const std::vector<b2Body *> &reached) = 0;
+
+ private:
+  const bool FBeamAffectsRopes;
 };
 
 // The model of `kind`, building into `world` and keeping the level's ropes
