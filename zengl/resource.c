@@ -4,20 +4,9 @@
 
 #include <stdlib.h>
 
-#include "video.h"
-
 void zgl_resource_add(ZglResourceList *list, ZglResource *resource) {
   resource->next = list->first;
   list->first = resource;
-}
-
-SDL_Texture *zgl_resource_texture(ZglResource *resource) {
-  if (resource->texture != NULL && resource->generation == zgl_video_generation()) {
-    return resource->texture;
-  }
-  /* Whatever texture there was went with its renderer. */
-  resource->texture = NULL;
-  return NULL;
 }
 
 void zgl_resource_keep_texture(ZglResource *resource, SDL_Texture *texture) {

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include "video.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -30,8 +32,14 @@ void zgl_resource_add(ZglResourceList *list, ZglResource *resource);
 
 /* The resource's texture when it was made on the current renderer;
  * otherwise NULL, and one made on an earlier renderer, which went with it,
- * is forgotten. */
-SDL_Texture *zgl_resource_texture(ZglResource *resource);
+ * is forgotten. Inline: every sprite and every line of text drawn asks. */
+static inline SDL_Texture *zgl_resource_texture(ZglResource *resource) {
+  if (resource->texture != NULL && resource->generation == zgl_video_generation()) {
+    return resource->texture;
+  }
+  resource->texture = NULL;
+  return NULL;
+}
 /* Keeps a texture just made on the current renderer. */
 void zgl_resource_keep_texture(ZglResource *resource, SDL_Texture *texture);
 
