@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "abi/zgl_abi.h"
+
 const uint32_t CloudColors[3] = {0xFFFFFF, 0xFFFFFF, 0xE4DED1};
 
 float Phase = 5.0f;
@@ -34,7 +36,7 @@ float PhaseStep(int32_t dir, float lo, float hi) {
 }
 
 TClouds::TClouds(TRandom random) : FRandom(random) {
-  const int32_t x = FRandom(1024);
+  const int32_t x = FRandom(ZGL_CANVAS_WIDTH);
   const int32_t y = FRandom(256);
   Init(-1, static_cast<float>(x), static_cast<float>(y));
 }
@@ -59,7 +61,7 @@ void TClouds::Update() {
   FHeight += PhaseStep(+1, 0.017f, 0.07f);
   // Fades until it is no longer above 10, and stays there.
   if (FAlpha > 10) FAlpha = static_cast<float>(FAlpha - 0.025);
-  if (FX - FWidth > 1024) {
+  if (FX - FWidth > ZGL_CANVAS_WIDTH) {
     const int32_t y = FRandom(256);
     Init(-1, 0, static_cast<float>(y));
   }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/uPlatform.h"
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 // The engine library's operations, as it defines them (C linkage). Not the
 // game's forwarders of uZenGL.h, which share their names in C++.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 struct TEngineApi {
 #define ZGL_TABLE_ENTRY(ret, name, params, args) ret(*name) params = nullptr;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 TGame::TGame(TAppScenes *owner, const TGameVariant &variant, std::ostream *console, TRandom random)
     : TGameScene(owner),

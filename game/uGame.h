@@ -12,7 +12,7 @@
 #include "effects/uSky.h"
 #include "game/uMap.h"
 #include "scene/uAppScenes.h"
-#include "ui/uGamePage.h"
+#include "scene/uGameScene.h"
 #include "ui/uWinPage.h"
 
 // The counter box's rectangle and the point and flags of its number.

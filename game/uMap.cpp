@@ -2,7 +2,7 @@
 
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 TMap::TMap(const TWorldVariant &world, const THudVariant &hud, TBodyTextures textures,
            std::ostream *console)

@@ -10,13 +10,6 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr float kRopeMaxLength = 20;
-constexpr float kRopeDensity = 1;
-constexpr float kRopeFriction = 0;
-// Half the thickness of a rope segment. Segments are thin boxes rather than
-// line shapes: Box2D's line shapes do not collide with each other, and a
-// ray starting on a line shape hits it again at once.
-constexpr float kSegmentHalfThickness = 0.5f;
 constexpr double kLaserReach = 1000;
 constexpr double kPi = 3.141592654;
 
@@ -24,130 +17,7 @@ float ToDegrees(float radians) { return static_cast<float>(radians * TWorld::kRa
 
 float ToRadians(float degrees) { return static_cast<float>(degrees * TWorld::kDegToRad); }
 
-void DrawMarker(float x, float y) { pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0); }
-
-// Bodies carry their user data as a TUserData pointer, never as anything
-// else, so that the tag can tell what it points at.
-void SetUserData(b2Body *body, TUserData *data) {
-  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(data);
-}
-
-TUserData *UserDataOf(const b2Body *body) {
-  // Box2D 2.4 offers no const accessor; reading the value changes nothing.
-  return reinterpret_cast<TUserData *>(const_cast<b2Body *>(body)->GetUserData().pointer);
-}
-
 }  // namespace
-
-Tb2BodyMe *RecordOf(const b2Body *body) {
-  TUserData *data = UserDataOf(body);
-  return data != nullptr && data->FTag == TUserData::TTag::Record ? static_cast<Tb2BodyMe *>(data)
-                                                                  : nullptr;
-}
-
-TRope *RopeOf(const b2Body *body) {
-  TUserData *data = UserDataOf(body);
-  return data != nullptr && data->FTag == TUserData::TTag::Rope ? static_cast<TRope *>(data)
-                                                                : nullptr;
-}
-
-// ---------------------------------------------------------------- ropes
-
-void TRope::Attach() {
-  FHeat.assign(FSegments.size(), 0);
-  for (b2Body *segment : FSegments) SetUserData(segment, this);
-}
-
-void TRope::CoolDown() {
-  for (int32_t &heat : FHeat) {
-    if (heat > 0) --heat;
-  }
-}
-
-void TRope::Cut(int32_t k) {
-  const int32_t last = static_cast<int32_t>(FSegments.size()) - 1;
-  if (FStartDynamic) {
-    for (int32_t i = 0; i <= k; ++i) FSegments[i]->SetEnabled(false);
-    FStartDynamic = false;
-  }
-  if (FEndDynamic) {
-    for (int32_t i = k; i <= last; ++i) FSegments[i]->SetEnabled(false);
-    FEndDynamic = false;
-  }
-}
-
-void TRope::Draw() const {
-  for (size_t i = 0; i + 1 < FSegments.size(); ++i) {
-    const b2Body *a = FSegments[i];
-    const b2Body *b = FSegments[i + 1];
-    if (!a->IsEnabled() || !b->IsEnabled()) continue;
-    const b2Vec2 p = a->GetPosition();
-    const b2Vec2 q = b->GetPosition();
-    DrawMarker(p.x, p.y);
-    DrawMarker(q.x, q.y);
-    // Heat lowers green and blue alike: white when cool, red when hot.
-    const uint32_t color = kWhite - static_cast<uint32_t>(FHeat[i]) * 257u;
-    pr2d_Line(p.x, p.y, q.x, q.y, color, 255, 0);
-  }
-}
-
-void MakeRope(b2Vec2 p0, b2Vec2 p1, b2World &world, float maxLength, float density, float friction,
-              b2Body *startBody, b2Body *endBody, std::vector<b2Body *> &segmentList) {
-  b2BodyDef bodyDef;
-  bodyDef.type = b2_dynamicBody;
-  b2FixtureDef fixtureDef;
-  fixtureDef.friction = friction;
-  fixtureDef.density = density;
-  fixtureDef.restitution = 0;
-  b2RevoluteJointDef jointDef;
-  jointDef.collideConnected = false;
-
-  TPoint prev{p0.x, p0.y};
-  b2Body *prevBody = startBody;
-  const auto addSegment = [&](TPoint q) {
-    const double dx = q.x - prev.x;
-    const double dy = q.y - prev.y;
-    const double length = std::hypot(dx, dy);
-    bodyDef.position.Set(static_cast<float>((prev.x + q.x) / 2),
-                         static_cast<float>((prev.y + q.y) / 2));
-    b2Body *segment = world.CreateBody(&bodyDef);
-    b2PolygonShape shape;
-    shape.SetAsBox(static_cast<float>(length / 2), kSegmentHalfThickness, b2Vec2(0, 0),
-                   static_cast<float>(std::atan2(dy, dx)));
-    fixtureDef.shape = &shape;
-    segment->CreateFixture(&fixtureDef);
-    // A thin rod about its middle, whatever the box's thickness adds.
-    b2MassData rod;
-    rod.mass = static_cast<float>(density * length);
-    rod.center.SetZero();
-    rod.I = static_cast<float>(rod.mass * length * length / 12);
-    segment->SetMassData(&rod);
-    segmentList.push_back(segment);
-    if (prevBody != nullptr) {
-      jointDef.Initialize(prevBody, segment,
-                          b2Vec2(static_cast<float>(prev.x), static_cast<float>(prev.y)));
-      world.CreateJoint(&jointDef);
-    }
-    prevBody = segment;
-    prev = q;
-  };
-
-  const double dx = static_cast<double>(p1.x) - p0.x;
-  const double dy = static_cast<double>(p1.y) - p0.y;
-  const double length = std::hypot(dx, dy);
-  if (length > maxLength) {
-    const int32_t k = static_cast<int32_t>(std::floor(length / maxLength)) + 1;
-    const TPoint step{dx / k, dy / k};
-    for (int32_t i = 0; i < k; ++i) addSegment({prev.x + step.x, prev.y + step.y});
-  } else if (length > 0) {
-    addSegment({p1.x, p1.y});
-  }
-  if (endBody != nullptr && prevBody != nullptr) {
-    jointDef.Initialize(prevBody, endBody,
-                        b2Vec2(static_cast<float>(prev.x), static_cast<float>(prev.y)));
-    world.CreateJoint(&jointDef);
-  }
-}
 
 // ---------------------------------------------------------------- laser
 
@@ -189,7 +59,8 @@ TWorld::TWorld(const TWorldVariant &variant, TBodyTextures textures, std::ostrea
     : FPhysics(std::make_unique<b2World>(b2Vec2(0, 10))),
       FVariant(variant),
       FTextures(textures),
-      FConsole(console) {
+      FConsole(console),
+      FRopeModel(MakeRopeModel(variant.Ropes, *FPhysics, FRopes, FRopeSegments)) {
   FPhysics->SetAllowSleeping(true);
 }
 
@@ -246,35 +117,14 @@ void TWorld::BuildLevel() {
   // the simulation, owned but no longer drawn.
   FRopes.clear();
   FRopeSegments.clear();
-  BuildRope({200, 100}, {500, 100}, leftPin, ball);
-  BuildRope({500, 100}, {800, 100}, ball, rightPin);
+  FRopeModel->Build({200, 100}, {500, 100}, leftPin, ball);
+  FRopeModel->Build({500, 100}, {800, 100}, ball, rightPin);
   if (FVariant.Level == TLevel::HangingBallAndDiamonds) {
     b2Body *left = AddBox(false, 650, 450, 12, 12, 45);
     b2Body *right = AddBox(false, 850, 450, 12, 12, 45);
-    BuildRope({650, 450}, {850, 450}, left, right);
+    FRopeModel->Build({650, 450}, {850, 450}, left, right);
   }
-  if (FVariant.Ropes == TRopeKind::DestroyWhenHit) {
-    // One record, shared by every segment of this level.
-    FRecords.push_back(std::make_unique<Tb2BodyMe>());
-    FRecords.back()->FKind = Tb2BodyMe::kRopeSegment;
-    for (b2Body *segment : FRopeSegments) SetUserData(segment, FRecords.back().get());
-  }
-}
-
-void TWorld::BuildRope(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody) {
-  if (FVariant.Ropes == TRopeKind::HeatAndCut) {
-    FRopeStore.push_back(std::make_unique<TRope>());
-    TRope &rope = *FRopeStore.back();
-    MakeRope(from, to, *FPhysics, kRopeMaxLength, kRopeDensity, kRopeFriction, startBody, endBody,
-             rope.FSegments);
-    rope.FStartDynamic = RecordOf(startBody)->FDynamic;
-    rope.FEndDynamic = RecordOf(endBody)->FDynamic;
-    rope.Attach();
-    FRopes.push_back(&rope);
-  } else {
-    MakeRope(from, to, *FPhysics, kRopeMaxLength, kRopeDensity, kRopeFriction, startBody, endBody,
-             FRopeSegments);
-  }
+  FRopeModel->LevelBuilt();
 }
 
 void TWorld::Process() {
@@ -283,14 +133,14 @@ void TWorld::Process() {
   }
   FPhysics->ClearForces();
   CastLaser();
-  for (TRope *rope : FRopes) rope->CoolDown();
+  FRopeModel->CoolDown();
 }
 
 void TWorld::CastLaser() {
   TPoint origin = FLaserOrigin;
   TPoint dest{static_cast<double>(mouse_X()), static_cast<double>(mouse_Y())};
   FLaserPath.clear();
-  const bool destroysRopes = FVariant.Ropes == TRopeKind::DestroyWhenHit;
+  const bool collectsSegments = FRopeModel->CollectsSegments();
   for (int32_t budget = FVariant.LaserBudget; budget > 0;) {
     const b2Vec2 from(static_cast<float>(origin.x), static_cast<float>(origin.y));
     const b2Vec2 to(static_cast<float>(dest.x), static_cast<float>(dest.y));
@@ -299,27 +149,15 @@ void TWorld::CastLaser() {
       FLaserPath.push_back(dest);
       break;
     }
-    TRayCastAnyCallback callback(destroysRopes);
+    TRayCastAnyCallback callback(collectsSegments);
     FPhysics->RayCast(&callback, from, to);
     if (!callback.FHit) {
       FLaserPath.push_back(dest);
       break;
     }
     FLaserPath.push_back(callback.FPoint);
-    for (b2Body *segment : callback.ReachedRopeSegments()) DestroyRopeSegment(segment);
-
-    if (FVariant.Ropes == TRopeKind::HeatAndCut) {
-      if (TRope *rope = RopeOf(callback.FBody)) {
-        const auto at = std::find(rope->FSegments.begin(), rope->FSegments.end(), callback.FBody);
-        const auto i = static_cast<size_t>(at - rope->FSegments.begin());
-        rope->FHeat[i] += 10;
-        if (rope->FHeat[i] > 240) {
-          callback.FBody->SetEnabled(false);
-          rope->Cut(static_cast<int32_t>(i));
-        }
-        break;  // the beam stops on the rope it heats
-      }
-    }
+    // What the beam does to the ropes it met; a heated rope stops it.
+    if (FRopeModel->BeamHit(callback.FBody, callback.ReachedRopeSegments())) break;
     const double dx = callback.FPoint.x - origin.x;
     const double dy = callback.FPoint.y - origin.y;
     const double length = std::hypot(dx, dy);
@@ -331,15 +169,8 @@ void TWorld::CastLaser() {
   }
 }
 
-void TWorld::DestroyRopeSegment(b2Body *segment) {
-  // The list keeps its place, so drawing can break the rope there.
-  std::replace(FRopeSegments.begin(), FRopeSegments.end(), segment, static_cast<b2Body *>(nullptr));
-  FPhysics->DestroyBody(segment);
-}
-
 void TWorld::Draw() const {
-  for (const TRope *rope : FRopes) rope->Draw();
-  DrawSegmentList();
+  FRopeModel->Draw();
   for (const b2Body *body = FPhysics->GetBodyList(); body != nullptr; body = body->GetNext()) {
     const Tb2BodyMe *record = RecordOf(body);
     if (record == nullptr ||
@@ -365,21 +196,6 @@ void TWorld::Draw() const {
                 static_cast<float>(to.y), kWhite, 255, 0);
       from = to;
     }
-  }
-}
-
-void TWorld::DrawSegmentList() const {
-  const b2Body *previous = nullptr;
-  for (const b2Body *segment : FRopeSegments) {
-    if (segment != nullptr) {
-      const b2Vec2 q = segment->GetPosition();
-      DrawMarker(q.x, q.y);
-      if (previous != nullptr) {
-        const b2Vec2 p = previous->GetPosition();
-        pr2d_Line(p.x, p.y, q.x, q.y, kWhite, 255, 0);
-      }
-    }
-    previous = segment;
   }
 }
 
@@ -433,7 +249,7 @@ void TWorld::Reset() {
   FBodies.clear();
   FRopes.clear();
   FRopeSegments.clear();
-  FRopeStore.clear();
+  FRopeModel->Release();
   FRecords.clear();
   BuildLevel();
 }

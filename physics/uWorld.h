@@ -1,7 +1,8 @@
 // The physics world of the play screen: one Box2D world in screen pixels
 // (one unit is one pixel, y grows downward, gravity (0, +10)), the level
-// built into it, boxes and balls added on request, two simulation steps and
-// the laser per game tick, and drawing through the engine.
+// built into it (its ropes as the program's rope model has them, see
+// uRope.h), boxes and balls added on request, two simulation steps and the
+// laser per game tick, and drawing through the engine.
 //
 // Box2D's assertions stay on in the system library, so nothing here hands
 // it a degenerate call (a zero-length ray, a zero-size shape), and bodies
@@ -16,19 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
+#include "physics/uBody.h"
+#include "physics/uRope.h"
 
 // What the programs' worlds differ in.
 enum class TLevel : uint8_t {
   Seesaw,                  // floor and seesaw
   HangingBall,             // and a ball hanging on two ropes between two pins
   HangingBallAndDiamonds,  // and a third rope between two fixed diamonds
-};
-
-enum class TRopeKind : uint8_t {
-  None,
-  HeatAndCut,      // TRope objects: the beam heats a segment until it breaks
-  DestroyWhenHit,  // one list of segments: the beam destroys what it reaches
 };
 
 struct TWorldVariant {
@@ -45,62 +42,6 @@ struct TBodyTextures {
   EngineTexture *Box;
   EngineTexture *Ball;
 };
-
-struct TPoint {
-  double x;
-  double y;
-};
-
-// A body's user data points at one of these. The tag tells a body record
-// from a rope, so a rope segment's rope is never read as a box or a ball.
-struct TUserData {
-  enum class TTag : uint8_t { Record, Rope };
-  explicit TUserData(TTag tag) : FTag(tag) {}
-  const TTag FTag;
-};
-
-// The record of a box, a ball or (in a segment list) a rope segment.
-struct Tb2BodyMe : TUserData {
-  static constexpr uint8_t kBox = 1;
-  static constexpr uint8_t kBall = 2;
-  static constexpr uint8_t kRopeSegment = 3;
-
-  Tb2BodyMe() : TUserData(TTag::Record) {}
-  float FWidth = 0;  // a ball: its diameter
-  float FHeight = 0;
-  float FHalfWidth = 0;  // a ball: its radius
-  float FHalfHeight = 0;
-  bool FDynamic = false;
-  uint8_t FKind = 0;
-};
-
-// A chain of thin segments joined end to end, hung between two bodies,
-// that the laser heats and breaks.
-class TRope : public TUserData {
- public:
-  TRope() : TUserData(TTag::Rope) {}
-
-  // Sizes the heat counters to the segments, all cool, and makes this rope
-  // the user data of every segment.
-  void Attach();
-  // Lowers every positive heat counter by one.
-  void CoolDown();
-  // Segment k broke: the part of the rope leading to a dynamic end leaves
-  // the simulation, freeing that body; a part hanging from a static end
-  // stays. Each end is let go once.
-  void Cut(int32_t k);
-  // The segments' centres joined by lines coloured from white (cool) to red
-  // (hot); a pair with a broken segment is skipped.
-  void Draw() const;
-
-  std::vector<b2Body *> FSegments;  // from the rope's start to its end
-  std::vector<int32_t> FHeat;       // one per segment
-  bool FStartDynamic = false;
-  bool FEndDynamic = false;
-};
-
-Tb2BodyMe *RecordOf(const b2Body *body);
-TRope *RopeOf(const b2Body *body);
 
 // Collects one ray cast. Returning the fraction clips the ray at every
 // report, so later reports are nearer and the last one is the nearest hit.
@@ -133,12 +74,6 @@ class TRayCastAnyCallback : public b2RayCastCallback {
 
 // d - 2 (d . n) n: the direction d mirrored on a surface of unit normal n.
 TPoint Reflect(TPoint d, TPoint n);
-
-// Builds a rope from p0 to p1 out of segments no longer than maxLength,
-// joined to each other and to the two end bodies (either may be null) by
-// revolute joints, and appends the segments to segmentList in order.
-void MakeRope(b2Vec2 p0, b2Vec2 p1, b2World &world, float maxLength, float density, float friction,
-              b2Body *startBody, b2Body *endBody, std::vector<b2Body *> &segmentList);
 
 class TWorld {
  public:
@@ -177,19 +112,16 @@ class TWorld {
   // A body of one fixture of density 1, with its own record.
   b2Body *AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape, uint8_t kind,
                   float width, float height);
-  void BuildRope(b2Vec2 from, b2Vec2 to, b2Body *startBody, b2Body *endBody);
   void CastLaser();
-  void DestroyRopeSegment(b2Body *segment);
   void DrawOutline(const b2Body &body, const Tb2BodyMe &record) const;
-  void DrawSegmentList() const;
   void Log(const std::string &line) const;
 
   const TWorldVariant FVariant;
   TBodyTextures FTextures;
   std::ostream *FConsole;
-  // Owned user data, released at reset. Ropes of an earlier level that a
-  // second BuildLevel unlisted stay owned here: their segments still point
-  // at them.
+  // The records of boxes and balls, released at reset.
   std::vector<std::unique_ptr<Tb2BodyMe>> FRecords;
-  std::vector<std::unique_ptr<TRope>> FRopeStore;
+  // Builds the ropes into FRopes or FRopeSegments and takes the laser's
+  // hits on them, as the program's rope kind has it.
+  std::unique_ptr<TRopeModel> FRopeModel;
 };

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "abi/zgl_abi.h"
+
 class tSceneMng;
 
 class tScene {
@@ -38,8 +40,8 @@ class tScene {
 class tSceneMng {
  public:
   // Full-screen size of the fade overlay.
-  static constexpr float kFadeWidth = 1024.0f;
-  static constexpr float kFadeHeight = 768.0f;
+  static constexpr float kFadeWidth = ZGL_CANVAS_WIDTH;
+  static constexpr float kFadeHeight = ZGL_CANVAS_HEIGHT;
 
   // The engine's draw event: the fade when one runs, else the current scene.
   void Draw();

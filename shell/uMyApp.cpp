@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 #include "shell/uRandom.h"
 #include "ui/uMainMenu.h"
 #include "ui/uMenuHow.h"
@@ -11,7 +11,7 @@
 #include "ui/uMenuPlayer.h"
 
 TMyApp::TMyApp(const TVariant &variant) : FVariant(variant) {
-  scr_SetOptions(1024, 768, 0, false, true);
+  scr_SetOptions(ZGL_CANVAS_WIDTH, ZGL_CANVAS_HEIGHT, 0, false, true);
   wnd_ShowCursor(true);
 }
 

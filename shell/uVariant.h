@@ -6,7 +6,7 @@
 #include <span>
 
 #include "game/uGame.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 #include "ui/uMainMenu.h"
 
 struct TMenuVariant {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 TGamePage::TGamePage(TGameScene *owner, int32_t width, int32_t height, int32_t offsetX,
                      int32_t offsetY, uint32_t color) {

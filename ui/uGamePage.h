@@ -8,16 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scene/uScene.h"
+#include "scene/uGameScene.h"
 #include "ui/uPage.h"
-
-// The game scene as its pages see it.
-class TGameScene : public tScene {
- public:
-  using tScene::tScene;
-  // Builds the level anew and hides the scene's pages.
-  virtual void Reset() = 0;
-};
 
 // One text line of a game page, relative to the page's anchor.
 struct TPageText {

@@ -3,13 +3,6 @@
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
 
-namespace uMainMenu {
-
-TButton::TButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner)
-    : TPageButton(x, y, 256, 128, 184, 40, std::move(caption), true), FOwner(owner) {}
-
-}  // namespace uMainMenu
-
 void TButton_Game::OnClick() { FOwner->ChangeSceneParam(FOwner->GameScene(), 0); }
 
 void TButton_How::OnClick() { FOwner->ChangeScene(FOwner->GameScene()); }

@@ -2,10 +2,7 @@
 // "Продолжить", "Автор" and "Выход", and in some programs a logo over them.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "ui/uMenu.h"
 
 // How a program's main menu looks.
@@ -16,13 +13,10 @@ struct TMainMenuVariant {
 
 namespace uMainMenu {
 
-// The main menu's buttons: 256 x 128 sprites with a 184 x 40 hit rectangle,
-// acting on the application.
-class TButton : public TPageButton {
+// The main menu's buttons: menu buttons, each kind below with its action.
+class TButton : public TMenuButton {
  public:
-  TButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner);
-
-  TAppScenes *const FOwner;
+  using TMenuButton::TMenuButton;
 };
 
 }  // namespace uMainMenu

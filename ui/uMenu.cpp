@@ -3,10 +3,10 @@
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
 
-namespace uMenu {
-
-TButton::TButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner)
+TMenuButton::TMenuButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner)
     : TPageButton(x, y, 256, 128, 184, 40, std::move(caption), true), FOwner(owner) {}
+
+namespace uMenu {
 
 void TButton::OnClick() { FOwner->ChangeScene(FOwner->MainMenu()); }
 

@@ -13,16 +13,22 @@
 
 class TMenu;
 
+// The buttons of menu pages: 256 x 128 sprites with a 184 x 40 hit
+// rectangle, acting on the application.
+class TMenuButton : public TPageButton {
+ public:
+  TMenuButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner);
+
+  TAppScenes *const FOwner;
+};
+
 namespace uMenu {
 
 // The back button of boxed menu pages: switches to the main menu.
-class TButton : public TPageButton {
+class TButton : public TMenuButton {
  public:
-  // A 256 x 128 button with a 184 x 40 hit rectangle.
-  TButton(int32_t x, int32_t y, std::string caption, TAppScenes *owner);
+  using TMenuButton::TMenuButton;
   void OnClick() override;
-
-  TAppScenes *const FOwner;
 };
 
 }  // namespace uMenu

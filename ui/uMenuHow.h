@@ -2,7 +2,7 @@
 // main menu and, in some programs, the how-to picture over it.
 #pragma once
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "ui/uMenu.h"
 
 class TMenuHow : public TMenu {

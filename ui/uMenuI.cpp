@@ -2,7 +2,7 @@
 
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 const std::array<const char *, 4> CreditLines = {
     "Tarvo",

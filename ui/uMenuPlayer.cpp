@@ -4,7 +4,7 @@
 
 #include "engine/uCodePage.h"
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 void TPagePlayer::Process() {
   TPage::Process();
@@ -30,7 +30,7 @@ void TPagePlayer::Draw() {
   if (FCaretPhase > 128) {
     // The caret's left edge at the right end of the centred name.
     const float width = text_GetWidth(GameFont, FName.c_str(), 0.0f);
-    const int64_t x = static_cast<int64_t>(static_cast<double>(width) + 1024.0) / 2;
+    const int64_t x = static_cast<int64_t>(static_cast<double>(width) + ZGL_CANVAS_WIDTH) / 2;
     pr2d_Rect(static_cast<float>(x), static_cast<float>(FY + 64), 10.0f, 30.0f, 0x992222, 119,
               PR2D_FILL);
   }

@@ -1,7 +1,7 @@
 #include "ui/uPage.h"
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 const int32_t ZeroOrigin = 0;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "scene/uScene.h"
 
 // What a reference that is bound to nothing else reads: 0.

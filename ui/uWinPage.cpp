@@ -1,25 +1,20 @@
 #include "ui/uWinPage.h"
 
+#include "abi/zgl_abi.h"
 #include "engine/uCodePage.h"
 
 namespace {
 
 constexpr int32_t kSize = 512;
-// A little above the middle of the 768-pixel screen: (768 - 512) / 2.5.
-const int32_t kTop = static_cast<int32_t>((768 - kSize) / 2.5);
-
-// Both OK buttons hide their page at once, without a slide, and then have
-// the game build the level anew, in the same tick.
-void HidePageAndRestart(TGameButton &button) {
-  button.FPage->FShown = false;
-  button.FGame->Reset();
-}
+// A little above the middle of the screen: (768 - 512) / 2.5.
+const int32_t kTop = static_cast<int32_t>((ZGL_CANVAS_HEIGHT - kSize) / 2.5);
 
 }  // namespace
 
-void TButtonOk::OnClick() { HidePageAndRestart(*this); }
-
-void TButtonLoseOk::OnClick() { HidePageAndRestart(*this); }
+void TButtonOk::OnClick() {
+  FPage->FShown = false;
+  FGame->Reset();
+}
 
 TWinPage::TWinPage(TGameScene *owner) : TGamePage(owner, kSize, kSize, 512, kTop, 0xFFCCCC) {
   AddButton(std::make_unique<TButtonOk>(0, FHeight - 64, "OK", owner, this));

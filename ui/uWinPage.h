@@ -5,16 +5,18 @@
 
 #include "ui/uGamePage.h"
 
+// The win page's "OK": hides the page at once, without a slide, and then
+// has the game build the level anew, in the same tick.
 class TButtonOk : public TGameButton {
  public:
   using TGameButton::TGameButton;
   void OnClick() override;
 };
 
-class TButtonLoseOk : public TGameButton {
+// The lose page's "OK", which does the same.
+class TButtonLoseOk : public TButtonOk {
  public:
-  using TGameButton::TGameButton;
-  void OnClick() override;
+  using TButtonOk::TButtonOk;
 };
 
 // 512 x 512 at rest with its top at y 102, centred on x 512.

@@ -7,8 +7,9 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "view.h"
-#include "zgl_internal.h"
+#include "exports.h"
+#include "texture.h"
+#include "video.h"
 
 /* Beyond this a coordinate is far off screen anyway; clamping first keeps
  * the conversion to int defined for any float the caller passes. */
@@ -255,17 +256,6 @@ void pr2d_Line(float x1, float y1, float x2, float y2, uint32_t color, uint8_t a
     AddLineRun(&batch, steep, run_from, hi, run_b);
   }
   FlushLine(&batch);
-}
-
-SDL_FRect zgl_canvas_to_window(float x, float y, float w, float h) {
-  const ZglView *view = zgl_video_view();
-  if (zgl_view_unscaled(view)) {
-    return (SDL_FRect){(float)view->x + x, (float)view->y + y, w, h};
-  }
-  /* Canvas edge c lies at window coordinate c * w / canvas_w: the place
-   * where the window pixels showing canvas pixel c begin. */
-  float sx = (float)view->w / (float)view->canvas_w, sy = (float)view->h / (float)view->canvas_h;
-  return (SDL_FRect){(float)view->x + x * sx, (float)view->y + y * sy, w * sx, h * sy};
 }
 
 void ssprite2d_Draw(EngineTexture *texture, float x, float y, float w, float h, float angle,

@@ -1,11 +1,16 @@
 /* Keyboard and mouse as the interface reports them: presses and clicks
  * remembered until cleared, PC set-1 scan codes, the pointer's position
  * and the reading of typed text as Windows-1251 bytes. Fed by the loop's
- * SDL events; the loop says where the canvas is in the window. */
+ * SDL events; the window (video.c) says where the canvas is in it. */
+#include "input.h"
+
 #include <stdlib.h>
 #include <string.h>
 
-#include "zgl_internal.h"
+#include "abi/utf8.h"
+#include "codepage.h"
+#include "exports.h"
+#include "video.h"
 
 static struct {
   bool pressed[256]; /* by set-1 scan code */
@@ -125,44 +130,13 @@ static bool Reserve(size_t len) {
   return true;
 }
 
-/* The next code point of a UTF-8 text, or U+FFFD for a malformed sequence
- * (which the code page then drops). */
-static uint32_t NextCodePoint(const unsigned char **p) {
-  const unsigned char *s = *p;
-  unsigned extra;
-  uint32_t cp;
-  if (s[0] < 0x80) {
-    *p = s + 1;
-    return s[0];
-  } else if ((s[0] & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = s[0] & 0x1Fu;
-  } else if ((s[0] & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = s[0] & 0x0Fu;
-  } else if ((s[0] & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = s[0] & 0x07u;
-  } else {
-    *p = s + 1;
-    return 0xFFFD;
-  }
-  for (unsigned i = 1; i <= extra; i++) {
-    if ((s[i] & 0xC0) != 0x80) {
-      *p = s + i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (s[i] & 0x3Fu);
-  }
-  *p = s + extra + 1;
-  return cp;
-}
-
 static void AppendTyped(const char *utf8) {
-  const unsigned char *p = (const unsigned char *)utf8;
-  while (*p != 0) {
-    uint8_t byte = zgl_cp1251_from_unicode(NextCodePoint(&p));
-    /* Control characters are keys, not text; 0 means "not in the page". */
+  size_t size = strlen(utf8);
+  for (size_t pos = 0; pos < size;) {
+    int32_t cp = utf8_next(utf8, size, &pos);
+    uint8_t byte = cp < 0 ? 0 : zgl_cp1251_from_unicode((uint32_t)cp);
+    /* Control characters are keys, not text; 0 means "not in the page" (or
+     * not a character at all). */
     if (byte < 0x20 || byte == 0x7F) {
       continue;
     }

@@ -2,13 +2,14 @@
  * with `\` read as `/` (which Windows reads as a separator too). Also reads
  * whole files for the font decoder and words the one stderr line of a
  * failed load. */
+#include "path.h"
+
 #include <errno.h>
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-
-#include "zgl_internal.h"
 
 /* Larger than any valid font (16 + 224 * 12 + 4096 * 4096 bytes); a bigger
  * file is refused before it is read. */

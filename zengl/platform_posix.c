@@ -1,5 +1,5 @@
 /* Linux: SIGINT and SIGTERM caught with sigaction (SDL's own handlers are
- * switched off in loop.c), and stderr quieted by pointing descriptor 2 at
+ * switched off in video.c), and stderr quieted by pointing descriptor 2 at
  * /dev/null. */
 #include <fcntl.h>
 #include <signal.h>

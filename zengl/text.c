@@ -2,23 +2,27 @@
  * coverage atlas uploaded as a white texture whose alpha is the coverage
  * and tinted per draw; placement, scale, step and alignment of a line of
  * Windows-1251 text, and its width. */
+#include "text.h"
+
 #include <math.h>
 #include <stdlib.h>
-#include <string.h>
 
+#include "exports.h"
+#include "path.h"
+#include "resource.h"
+#include "video.h"
 #include "zfi.h"
-#include "zgl_internal.h"
 
 struct EngineFont {
-  EngineFont *next; /* in `fonts` */
-  ZfiFont *zfi;     /* kept whole: the atlas is uploaded again for a new renderer */
-  SDL_Texture *atlas;
-  unsigned generation;
+  ZglResource resource; /* first: the list and the uploaded atlas */
+  ZfiFont *zfi;         /* kept whole: the atlas is uploaded again for a new renderer */
 };
+
+static void FreeZfi(ZglResource *resource) { zfi_free(((EngineFont *)resource)->zfi); }
 
 /* Every font loaded and not yet freed. The interface has no call to free
  * one: they live until zgl_Init returns, which frees them all. */
-static EngineFont *fonts;
+static ZglResourceList fonts = {NULL, FreeZfi};
 
 EngineFont *font_LoadFromFile(const char *path) {
   char *file = zgl_path_normalize(path);
@@ -43,46 +47,26 @@ EngineFont *font_LoadFromFile(const char *path) {
     return NULL;
   }
   font->zfi = zfi;
-  font->next = fonts;
-  fonts = font;
+  zgl_resource_add(&fonts, &font->resource);
   return font;
 }
 
 void zgl_font_free(EngineFont *font) {
-  if (font == NULL) {
-    return;
+  if (font != NULL) {
+    zgl_resource_free(&fonts, &font->resource);
   }
-  for (EngineFont **link = &fonts; *link != NULL; link = &(*link)->next) {
-    if (*link == font) {
-      *link = font->next;
-      break;
-    }
-  }
-  if (font->atlas != NULL && font->generation == zgl_video_generation()) {
-    SDL_DestroyTexture(font->atlas);
-  }
-  zfi_free(font->zfi);
-  free(font);
 }
 
-void zgl_fonts_free_all(void) {
-  while (fonts != NULL) {
-    zgl_font_free(fonts);
-  }
-}
+void zgl_fonts_free_all(void) { zgl_resource_free_all(&fonts); }
 
 static SDL_Texture *AtlasForDrawing(EngineFont *font) {
-  unsigned current = zgl_video_generation();
-  if (font->atlas != NULL && font->generation == current) {
-    return font->atlas;
-  }
-  font->atlas = NULL;
-  if (current == 0) {
-    return NULL;
+  SDL_Texture *atlas = zgl_resource_texture(&font->resource);
+  if (atlas != NULL || zgl_video_generation() == 0) {
+    return atlas;
   }
   const ZfiFont *zfi = font->zfi;
-  SDL_Texture *atlas = SDL_CreateTexture(zgl_video_renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STATIC, zfi->atlas_w, zfi->atlas_h);
+  atlas = SDL_CreateTexture(zgl_video_renderer(), SDL_PIXELFORMAT_ARGB8888,
+                            SDL_TEXTUREACCESS_STATIC, zfi->atlas_w, zfi->atlas_h);
   if (atlas == NULL) {
     return NULL;
   }
@@ -101,8 +85,7 @@ static SDL_Texture *AtlasForDrawing(EngineFont *font) {
   /* Linear so that scaled text stays smooth; at scale 1 glyphs land on
    * whole pixels and are copied as they are. */
   SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
-  font->atlas = atlas;
-  font->generation = current;
+  zgl_resource_keep_texture(&font->resource, atlas);
   return atlas;
 }
 

@@ -2,24 +2,31 @@
  * first drawn (so a load before the window opens still works), and the
  * frame size kept for animation. A texture made for a renderer that has
  * since been destroyed draws nothing. */
+#include "texture.h"
+
 #include <SDL_image.h>
-#include <stdio.h>
 #include <stdlib.h>
 
-#include "zgl_internal.h"
+#include "exports.h"
+#include "path.h"
+#include "platform.h"
+#include "resource.h"
+#include "video.h"
 
 struct EngineTexture {
-  EngineTexture *next;  /* in `textures` */
+  ZglResource resource; /* first: the list and the uploaded texture */
   SDL_Surface *surface; /* decoded, until uploaded */
-  SDL_Texture *texture;
-  unsigned generation; /* the renderer texture belongs to */
   int width, height;
   uint16_t frame_width, frame_height;
 };
 
+static void FreeSurface(ZglResource *resource) {
+  SDL_FreeSurface(((EngineTexture *)resource)->surface);
+}
+
 /* Every texture loaded and not yet freed. The interface has no call to
  * free one: they live until zgl_Init returns, which frees them all. */
-static EngineTexture *textures;
+static ZglResourceList textures = {NULL, FreeSurface};
 
 EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, uint32_t flags) {
   /* 0x432 (the 2D default) is the only flag set the programs use; mipmaps,
@@ -56,8 +63,7 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
   texture->height = surface->h;
   texture->frame_width = (uint16_t)surface->w;
   texture->frame_height = (uint16_t)surface->h;
-  texture->next = textures;
-  textures = texture;
+  zgl_resource_add(&textures, &texture->resource);
   /* Upload now when a renderer exists, so the first frame does not. */
   zgl_texture_for_drawing(texture);
   return texture;
@@ -67,50 +73,29 @@ SDL_Texture *zgl_texture_for_drawing(EngineTexture *texture) {
   if (texture == NULL) {
     return NULL;
   }
-  unsigned current = zgl_video_generation();
-  if (texture->texture != NULL && texture->generation == current) {
-    return texture->texture;
+  SDL_Texture *uploaded = zgl_resource_texture(&texture->resource);
+  if (uploaded != NULL || zgl_video_generation() == 0 || texture->surface == NULL) {
+    return uploaded;
   }
-  /* Whatever texture there was went with its renderer. */
-  texture->texture = NULL;
-  if (current == 0 || texture->surface == NULL) {
+  uploaded = SDL_CreateTextureFromSurface(zgl_video_renderer(), texture->surface);
+  if (uploaded == NULL) {
     return NULL;
   }
-  texture->texture = SDL_CreateTextureFromSurface(zgl_video_renderer(), texture->surface);
-  if (texture->texture == NULL) {
-    return NULL;
-  }
-  texture->generation = current;
-  SDL_SetTextureBlendMode(texture->texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture->texture, SDL_ScaleModeLinear);
+  zgl_resource_keep_texture(&texture->resource, uploaded);
+  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
   SDL_FreeSurface(texture->surface);
   texture->surface = NULL;
-  return texture->texture;
+  return uploaded;
 }
 
 void zgl_texture_free(EngineTexture *texture) {
-  if (texture == NULL) {
-    return;
+  if (texture != NULL) {
+    zgl_resource_free(&textures, &texture->resource);
   }
-  for (EngineTexture **link = &textures; *link != NULL; link = &(*link)->next) {
-    if (*link == texture) {
-      *link = texture->next;
-      break;
-    }
-  }
-  /* One made for an earlier renderer went with it. */
-  if (texture->texture != NULL && texture->generation == zgl_video_generation()) {
-    SDL_DestroyTexture(texture->texture);
-  }
-  SDL_FreeSurface(texture->surface);
-  free(texture);
 }
 
-void zgl_textures_free_all(void) {
-  while (textures != NULL) {
-    zgl_texture_free(textures);
-  }
-}
+void zgl_textures_free_all(void) { zgl_resource_free_all(&textures); }
 
 void tex_SetFrameSize(EngineTexture *texture, uint16_t frame_width, uint16_t frame_height) {
   if (texture == NULL) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/cp1251.h"
+#include "abi/cp1251.h"
 
 // The code point of a Windows-1251 byte, or 0 when the byte is not printable
 // (a control character, or 0x98, which the code page leaves unassigned).

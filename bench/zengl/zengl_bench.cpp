@@ -43,7 +43,8 @@
 #include <string>
 #include <vector>
 
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/video.h"
 
 namespace {
 

@@ -1,16 +1,8 @@
 // proto_a: the prototype with three ropes that the laser heats and cuts.
 #include "programs/uPrograms.h"
+#include "programs/uShared.h"
 
 namespace {
-
-const TResourceStep kResources[] = {
-    LoadFont("Data\\font_1.zfi"),
-    LoadTexture(&TexPBT, "Data\\PBT.PNG"),
-    LoadTexture(&TexPBT_g, "Data\\PBT_g.PNG"),
-    LoadTexture(&TexPBT1, "Data\\PBT1.PNG"),
-    LoadTexture(&TexPBT1_g, "Data\\PBT1_g.PNG"),
-    LoadTexture(&TexBox, "Data\\box.PNG"),
-};
 
 const THudLine kHelp[] = {
     {10, 30, "Left mouse button click - box, right mouse button click - ball"},
@@ -24,7 +16,7 @@ const TVariant ProtoA = {
     .Name = "proto_a",
     .Caption = "Plinkwell - prototype 1",
     .Console = false,
-    .Resources = kResources,
+    .Resources = kPlayResources,
     .Game =
         {
             .World = {.Level = TLevel::HangingBallAndDiamonds,

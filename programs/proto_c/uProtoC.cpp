@@ -1,6 +1,7 @@
 // proto_c: the console program; the laser destroys every rope segment it
 // reaches, and a reset reports each body it destroys on standard output.
 #include "programs/uPrograms.h"
+#include "programs/uShared.h"
 
 namespace {
 
@@ -42,13 +43,7 @@ const TVariant ProtoC = {
                       .LaserBudget = 20,
                       .BodyOutlines = false},
             .Hud = {.Extended = false, .FpsX = 10, .FpsY = 5, .Lines = kHelp},
-            .Counter = {.X = 312,
-                        .Y = 7,
-                        .W = 400,
-                        .H = 38,
-                        .TextX = 512,
-                        .TextY = 15,
-                        .TextFlags = TEXT_ALIGN_CENTER},
+            .Counter = kWideCounterBox,
             .MenuKey = true,
             .SkyMoves = true,
         },

@@ -1,6 +1,6 @@
 /* An engine library that exports every operation but mouse_ClearState:
  * binding must refuse it, naming the missing one. */
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 #define mouse_ClearState absent_mouse_ClearState
 #define ZGL_STUB(ret, name, params, args) \

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 #include "programs/uPrograms.h"
 
 namespace {

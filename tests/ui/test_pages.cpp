@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/uZenGL.h"
-#include "game/uResources.h"
+#include "resources/uResources.h"
 #include "programs/uPrograms.h"
 #include "tests/support/uTestEngine.h"
 #include "ui/uPage.h"

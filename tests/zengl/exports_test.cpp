@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 namespace {
 

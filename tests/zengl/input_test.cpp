@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "support.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/loop.h"
+#include "zengl/video.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ class Input : public ::testing::Test {
     key_ClearState();
     mouse_ClearState();
   }
-  void TearDown() override { zgl_video_close(); }
+  void TearDown() override { CloseWindow(); }
 
   static void Key(SDL_Scancode sc, Uint32 type = SDL_KEYDOWN, Uint8 repeat = 0) {
     SDL_Event e{};
@@ -170,6 +172,8 @@ TEST_F(Input, TextReadingCollectsTypedCharactersUpToTheLimit) {
       {"start text longer than the limit", [] { key_BeginReadText("long text", 4); }, "long"},
       {"no start text", [] { key_BeginReadText(nullptr, 2); }, ""},
       {"each character once", [] { Type("q"); }, "q"},
+      // An overlong 'A', a surrogate, a lead byte without its continuation.
+      {"malformed sequences", [] { Type("\xC1\x81\xED\xA0\x80\xC3("); }, "q("},
   };
   for (const TypingStep &step : steps) {
     step.act();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // loop ends the process on failure, and a loop that never ends must fail
 // the test rather than hang it). Children report what their handlers saw
 // on stdout, one line per event.
+#include "zengl/loop.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,7 +17,8 @@
 #include <vector>
 
 #include "support.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/video.h"
 
 namespace {
 

@@ -10,7 +10,10 @@
 
 #include "support.h"
 #include "tests/support/uHeap.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/text.h"
+#include "zengl/texture.h"
+#include "zengl/video.h"
 
 namespace {
 

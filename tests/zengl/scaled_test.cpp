@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "support.h"
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/video.h"
 
 namespace {
 

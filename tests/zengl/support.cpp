@@ -17,7 +17,10 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "zengl/zgl_internal.h"
+#include "zengl/exports.h"
+#include "zengl/input.h"
+#include "zengl/loop.h"
+#include "zengl/video.h"
 
 namespace zengl_test {
 
@@ -70,7 +73,7 @@ std::string OpenOnRenderer(const char *renderer, int width, int height) {
   if (wanted != info.name) {
     std::string why = std::string("asked for ") + renderer + " (" + wanted + "), SDL made " +
                       info.name + " on the " + SDL_GetCurrentVideoDriver() + " video driver";
-    zgl_video_close();
+    CloseWindow();
     return why;
   }
   return "";
@@ -78,6 +81,11 @@ std::string OpenOnRenderer(const char *renderer, int width, int height) {
 
 bool RendererRequired(const char *renderer) {
   return std::string(renderer) == "software" || TestVideoDriver() != nullptr;
+}
+
+void CloseWindow() {
+  zgl_video_close();
+  zgl_input_reset();
 }
 
 void OnRenderer::Open(int width, int height) {
@@ -93,7 +101,7 @@ void OnRenderer::Open(int width, int height) {
 
 void OnRenderer::TearDown() {
   if (opened_) {
-    zgl_video_close();
+    CloseWindow();
   }
 }
 

@@ -29,6 +29,9 @@ extern const char *const kRenderers[3];
 // UseHeadlessVideo. Returns "" when that renderer was made, otherwise why
 // not; RendererRequired says whether the test must then fail or may skip.
 std::string OpenOnRenderer(const char *renderer, int width, int height);
+// Closes the window and forgets the input it had, as the loop does when it
+// ends.
+void CloseWindow();
 // The software renderer can always be made; under ZENGL_TEST_VIDEO every
 // renderer must be, above all the default one: that run exists to read
 // back what ships.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/zgl_abi.h"
+#include "abi/zgl_abi.h"
 
 extern EngineFont *GameFont;
 extern EngineTexture *TexName;

@@ -1,12 +1,12 @@
 /* The Windows-1251 code page of the interface's texts: typed text arrives
  * from SDL as UTF-8 and is stored as these bytes; captions go the other
  * way. ASCII maps to itself. */
-#include "engine/cp1251.h"
+#include "codepage.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "zgl_internal.h"
+#include "abi/cp1251.h"
 
 uint32_t zgl_cp1251_to_unicode(uint8_t byte) { return cp1251_to_unicode(byte); }
 

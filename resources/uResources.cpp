@@ -1,4 +1,4 @@
-#include "game/uResources.h"
+#include "resources/uResources.h"
 
 #include "engine/uZenGL.h"
 

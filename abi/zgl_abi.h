@@ -27,6 +27,13 @@ enum {
   ZGL_EVENT_EXIT = 6    /* void (*)(void), once after the loop */
 };
 
+/* The canvas the programs draw on, in pixels (scr_SetOptions); also the
+ * window zgl_Init opens when scr_SetOptions was not called or given 0.
+ * Plain numbers, not an enum: the game reckons with them in floating
+ * point. */
+#define ZGL_CANVAS_WIDTH 1024
+#define ZGL_CANVAS_HEIGHT 768
+
 enum { ZGL_FPS = 700 };       /* zgl_Get: frames in the last whole second */
 enum { PR2D_FILL = 0x10000 }; /* pr2d_Rect: filled instead of outline */
 enum { FX_BLEND = 0x100000 }; /* ssprite2d_Draw: alpha blending */

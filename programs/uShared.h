@@ -1,0 +1,28 @@
+// What several programs' descriptions share, written once.
+#pragma once
+
+#include "game/uGame.h"
+#include "resources/uResources.h"
+
+// The font and the pictures of the play screen and the page buttons:
+// everything proto_a and proto_b load.
+inline constexpr TResourceStep kPlayResources[] = {
+    LoadFont("Data\\font_1.zfi"),
+    LoadTexture(&TexPBT, "Data\\PBT.PNG"),
+    LoadTexture(&TexPBT_g, "Data\\PBT_g.PNG"),
+    LoadTexture(&TexPBT1, "Data\\PBT1.PNG"),
+    LoadTexture(&TexPBT1_g, "Data\\PBT1_g.PNG"),
+    LoadTexture(&TexBox, "Data\\box.PNG"),
+};
+
+// The counter box of proto_b and proto_c: 400 x 38 under the top edge,
+// its number centred across it.
+inline constexpr TCounterBox kWideCounterBox = {
+    .X = 312,
+    .Y = 7,
+    .W = 400,
+    .H = 38,
+    .TextX = 512,
+    .TextY = 15,
+    .TextFlags = TEXT_ALIGN_CENTER,
+};

@@ -1,0 +1,252 @@
+/* The window, its renderer and the canvas's place in it: the options
+ * remembered before the window opens, the resizable window, the renderer
+ * and its generation, and the view that drawing and the pointer go
+ * through. The units that draw, load textures and fonts or read the
+ * pointer use it; it calls none of them. */
+#include "video.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "codepage.h"
+#include "exports.h"
+#include "platform.h"
+
+/* Measured with bench/zengl under Xvfb on Mesa's software OpenGL (see
+ * docs/engine.md): SDL's OpenGL renderer draws turned sprites about three
+ * times as fast as its software renderer at 100, 1000 and 5000 a frame,
+ * for a slower start and a few per cent more CPU when idle.
+ * SDL_RENDER_DRIVER still picks another one. */
+static const char kDefaultRenderDriver[] = "opengl";
+
+enum { kDefaultRefreshHz = 60 };
+
+static struct {
+  uint16_t width, height;
+  bool fullscreen, vsync, cursor;
+  char *caption; /* Windows-1251, as given */
+} opt = {ZGL_CANVAS_WIDTH, ZGL_CANVAS_HEIGHT, false, false, true, NULL};
+
+static struct {
+  SDL_Window *window;
+  SDL_Renderer *renderer;
+  unsigned generation;
+  bool paced;         /* the loop itself waits for frame deadlines */
+  uint64_t period_us; /* one frame at the display's rate */
+  ZglView view;       /* the canvas in the renderer's output, in its pixels */
+} video;
+
+/* ---- options remembered before the window opens ---- */
+
+void scr_SetOptions(uint16_t width, uint16_t height, uint16_t refresh, bool fullscreen,
+                    bool vsync) {
+  /* The refresh rate would pick a fullscreen display mode; the window uses
+   * the desktop's mode instead, so it has nothing to choose. */
+  (void)refresh;
+  opt.width = width != 0 ? width : ZGL_CANVAS_WIDTH;
+  opt.height = height != 0 ? height : ZGL_CANVAS_HEIGHT;
+  opt.fullscreen = fullscreen;
+  opt.vsync = vsync;
+  if (video.window != NULL) {
+    SDL_SetWindowSize(video.window, opt.width, opt.height);
+    zgl_video_update_view();
+  }
+}
+
+void wnd_ShowCursor(bool show) {
+  opt.cursor = show;
+  if (video.window != NULL) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+void wnd_SetCaption(const char *caption) {
+  char *copy = caption != NULL ? strdup(caption) : NULL;
+  free(opt.caption);
+  opt.caption = copy;
+  if (video.window != NULL) {
+    char *utf8 = zgl_cp1251_to_utf8(opt.caption);
+    if (utf8 != NULL) {
+      SDL_SetWindowTitle(video.window, utf8);
+      free(utf8);
+    }
+  }
+}
+
+/* ---- window and renderer ---- */
+
+const char *zgl_default_render_driver(void) { return kDefaultRenderDriver; }
+
+static int DriverIndex(const char *name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); i++) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && strcmp(info.name, name) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+/* Makes the window and its renderer; returns NULL, or what could not be
+ * made (SDL_GetError says why). Runs with stderr silenced. */
+static const char *MakeWindowAndRenderer(void) {
+  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char *name = asked != NULL ? asked : kDefaultRenderDriver;
+  bool software = SDL_strcasecmp(name, "software") == 0;
+  if (software) {
+    /* Otherwise SDL on X11 shows the software renderer's frames through an
+     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
+     * core at 60 frames a second; X11's shared-memory images cost almost
+     * nothing (docs/engine.md). */
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return "no video";
+  }
+  /* Without a display SDL quietly falls back to an invisible window. That
+   * is only wanted when asked for by name (headless tests). */
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
+      (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+    SDL_SetError("DISPLAY is not set or its X server cannot be reached");
+    return "no display";
+  }
+
+  Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  if (opt.fullscreen) {
+    window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  char *title = zgl_cp1251_to_utf8(opt.caption);
+  video.window = SDL_CreateWindow(title != NULL ? title : "", SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, opt.width, opt.height, window_flags);
+  free(title);
+  if (video.window == NULL) {
+    return "no window";
+  }
+
+  /* The library never touches a renderer's back end directly, so SDL may
+   * queue draws; it only does so unasked when it picked the driver. */
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
+  int index = asked != NULL ? -1 : DriverIndex(kDefaultRenderDriver);
+  /* SDL's software renderer cannot wait for the display; it imitates vsync
+   * by sleeping inside present, where no timer can run. The loop's own
+   * pacing does that job, for every renderer. */
+  Uint32 flags =
+      opt.vsync && !software && !zgl_platform_paces_frames() ? SDL_RENDERER_PRESENTVSYNC : 0;
+
+  video.renderer = SDL_CreateRenderer(video.window, index, flags);
+  if (video.renderer == NULL && index >= 0) {
+    video.renderer =
+        SDL_CreateRenderer(video.window, -1, opt.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  }
+  if (video.renderer == NULL) {
+    return "no renderer";
+  }
+  return NULL;
+}
+
+bool zgl_video_open(void) {
+  if (video.window != NULL) {
+    return true;
+  }
+  int quiet = zgl_stderr_silence();
+  const char *failure = MakeWindowAndRenderer();
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    zgl_video_close();
+    return false;
+  }
+  video.generation++;
+  video.view = (ZglView){0};
+  zgl_video_update_view();
+
+  SDL_DisplayMode mode;
+  int hz = kDefaultRefreshHz;
+  if (SDL_GetWindowDisplayMode(video.window, &mode) == 0 && mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  video.period_us = 1000000u / (unsigned)hz;
+  /* Where the system paces the passes, each one draws a frame. */
+  video.paced = opt.vsync && !zgl_platform_paces_frames();
+
+  SDL_ShowCursor(opt.cursor ? SDL_ENABLE : SDL_DISABLE);
+  return true;
+}
+
+void zgl_video_close(void) {
+  if (video.renderer != NULL) {
+    SDL_DestroyRenderer(video.renderer);
+    video.renderer = NULL;
+  }
+  if (video.window != NULL) {
+    SDL_DestroyWindow(video.window);
+    video.window = NULL;
+  }
+  SDL_Quit();
+}
+
+SDL_Window *zgl_video_window(void) { return video.window; }
+
+SDL_Renderer *zgl_video_renderer(void) { return video.renderer; }
+
+unsigned zgl_video_generation(void) { return video.renderer != NULL ? video.generation : 0; }
+
+/* ---- the canvas in the window ---- */
+
+/* SDL's own logical size is not used: its software renderer rounds each
+ * scaled point on its own, which leaves gaps in a scaled line (176 of the
+ * 1200 window pixels of a full-width line at 1600 x 900), and it maps the
+ * pointer by truncation, so the bar's pixel next to the canvas counts as
+ * the canvas's edge. The drawing calls place everything through the view
+ * instead, and the clip rectangle keeps whatever reaches past the canvas
+ * off the bars. */
+void zgl_video_update_view(void) {
+  int out_w, out_h;
+  if (video.renderer == NULL || SDL_GetRendererOutputSize(video.renderer, &out_w, &out_h) != 0) {
+    return;
+  }
+  ZglView view = zgl_view_fit(opt.width, opt.height, out_w, out_h);
+  if (memcmp(&view, &video.view, sizeof view) == 0) {
+    return;
+  }
+  video.view = view;
+  if (view.x == 0 && view.y == 0 && view.w == out_w && view.h == out_h) {
+    SDL_RenderSetClipRect(video.renderer, NULL);
+  } else {
+    SDL_RenderSetClipRect(video.renderer, &(SDL_Rect){view.x, view.y, view.w, view.h});
+  }
+}
+
+const ZglView *zgl_video_view(void) { return &video.view; }
+
+bool zgl_video_pointer_to_canvas(int x, int y, int32_t *cx, int32_t *cy) {
+  /* Pointer events come in the window's own units, which differ from the
+   * renderer's pixels on high-density displays; the same rule applies in
+   * either. */
+  int w = opt.width, h = opt.height;
+  if (video.window != NULL) {
+    SDL_GetWindowSize(video.window, &w, &h);
+  }
+  ZglView view = zgl_view_fit(opt.width, opt.height, w, h);
+  return zgl_view_to_canvas(&view, x, y, cx, cy);
+}
+
+SDL_FRect zgl_canvas_to_window(float x, float y, float w, float h) {
+  const ZglView *view = zgl_video_view();
+  if (zgl_view_unscaled(view)) {
+    return (SDL_FRect){(float)view->x + x, (float)view->y + y, w, h};
+  }
+  /* Canvas edge c lies at window coordinate c * w / canvas_w: the place
+   * where the window pixels showing canvas pixel c begin. */
+  float sx = (float)view->w / (float)view->canvas_w, sy = (float)view->h / (float)view->canvas_h;
+  return (SDL_FRect){(float)view->x + x * sx, (float)view->y + y * sy, w * sx, h * sy};
+}
+
+bool zgl_video_paced(void) { return video.paced; }
+
+uint64_t zgl_video_frame_period_us(void) { return video.period_us; }
