@@ -215,6 +215,12 @@ static const char *MakeWindowAndRenderer(void) {
   }
 
   Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  /* A page's canvas gets the device's pixels (its CSS size times
+   * devicePixelRatio) rather than being blown up by the browser; the
+   * pointer stays in CSS pixels, the window's units. */
+  window_flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (opt.fullscreen) {
     window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
