@@ -30,12 +30,12 @@ typedef struct Finger {
 /* One gesture: from the first finger touching to the last one lifting. */
 static struct {
   Finger fingers[kMaxFingers];
-  int seen;         /* fingers the gesture has had (at most kMaxFingers kept) */
-  int down;         /* fingers on the canvas now, kept or not */
-  int pointer;      /* the kept finger the pointer follows, or -1 */
-  uint32_t start;   /* when the first finger touched (SDL ticks) */
-  bool spent;       /* clicked, moved or too many fingers: no (more) click */
-  uint32_t window;  /* the window's id, for the events made here */
+  int seen;        /* fingers the gesture has had (at most kMaxFingers kept) */
+  int down;        /* fingers on the canvas now, kept or not */
+  int pointer;     /* the kept finger the pointer follows, or -1 */
+  uint32_t start;  /* when the first finger touched (SDL ticks) */
+  bool spent;      /* clicked, moved or too many fingers: no (more) click */
+  uint32_t window; /* the window's id, for the events made here */
 } touch = {.pointer = -1};
 
 static void PushMouse(Uint32 type, Uint8 button, float x, float y) {
