@@ -93,10 +93,34 @@ gather() {
   done
 }
 
+# What makes the pages installable and playable offline: the icon (drawn
+# by the host's artgen), a web app manifest per page, and the service
+# worker, whose version is a hash of every file it serves.
+gather_offline() {
+  echo "== pages: icons, manifests and the service worker"
+  local program size small=()
+  for size in 192 512; do
+    "$out/host/tools/artgen" --icon "$size" "$out/icon-$size.png"
+    small+=("icon-$size.png")
+  done
+  for program in proto_a proto_b proto_c; do
+    sed "s/@PROGRAM@/$program/g" "$root/web/manifest.webmanifest" >"$out/$program.webmanifest"
+    small+=("$program.html" "$program.webmanifest")
+  done
+  small+=(index.html)
+  local version list
+  version=$(cd "$out" && cat "${small[@]}" proto_?.js proto_?.wasm proto_?.data | sha256sum | cut -c1-16)
+  list=$(printf "'%s', " "${small[@]}")
+  sed -e "s/@TARVO_WEB_VERSION@/$version/" -e "s/@TARVO_WEB_SMALL_FILES@/${list%, }/" \
+    "$root/web/sw.js" >"$out/sw.js"
+  echo "   service worker version $version"
+}
+
 fetch_sources
 build_game_libraries static
 bake_data
 build_project
 gather
+gather_offline
 echo "== done in $(($(date +%s) - started)) s: serve build-web/, e.g."
 echo "   python3 -m http.server -b 127.0.0.1 -d build-web 8000   # then open http://127.0.0.1:8000/"

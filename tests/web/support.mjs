@@ -19,14 +19,28 @@ const kTypes = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves the files of `root` on 127.0.0.1 at a free port. Resolves to
-// { origin, close() }.
-export function serve(root) {
+// { origin, close() }. `broken` maps a path ('/proto_a.data') to what goes
+// wrong with it: an HTTP status, or 'drop' (the connection is closed
+// without an answer).
+export function serve(root, { broken = {} } = {}) {
   const base = resolve(root);
+  const sockets = new Set();
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const fault = broken[path];
+    if (fault === 'drop') {
+      request.socket.destroy();
+      return;
+    }
+    if (fault !== undefined) {
+      response.writeHead(fault).end();
+      return;
+    }
     const file = normalize(join(base, path === '/' ? 'index.html' : path));
     if (!file.startsWith(base + sep)) {
       response.writeHead(403).end();
@@ -41,24 +55,34 @@ export function serve(root) {
     }
     response.writeHead(200, {
       'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+      'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
     response.end(body);
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(0, '127.0.0.1', () => {
       done({
         origin: `http://127.0.0.1:${server.address().port}`,
-        close: () => new Promise((closed) => server.close(closed)),
+        // Kept-alive connections end too: a closed server answers nothing.
+        close: () => new Promise((closed) => {
+          server.close(closed);
+          for (const socket of sockets) socket.destroy();
+        }),
       });
     });
   });
 }
 
-// Debian's Chromium, headless, drawing WebGL with SwiftShader.
-export function launchBrowser() {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'];
+// Debian's Chromium, headless, drawing WebGL with SwiftShader. `args`:
+// more switches (e.g. --disable-3d-apis).
+export function launchBrowser(args = []) {
+  args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio', ...args];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
@@ -115,18 +139,27 @@ export async function waitFor(what, check, limit = kEffectLimit) {
 // Where a failed screen wait leaves its last screenshot.
 const kShotDir = process.env.TARVO_WEB_SHOTS ?? join(tmpdir(), 'tarvo-web-shots');
 
-// One program's page in a tab of its own, with what it wrote on the
-// console, every request it made to another origin than the server, and
-// every request that failed.
+// One program's page in a browser context of its own (its own storage and
+// service worker), with what it wrote on the console, the page errors,
+// every request it made to another origin than the server, and every
+// request that failed. `viewport` may ask for a touch screen (hasTouch,
+// isMobile) and a deviceScaleFactor.
 export class ProgramPage {
   static async open(browser, origin, program, viewport = { width: 1024, height: 768 }) {
-    const page = await browser.newPage();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
     await page.setViewport(viewport);
     const self = new ProgramPage(page, program);
+    self.context = context;
+    self.origin = origin;
     page.on('console', (message) => {
       (message.type() === 'log' ? self.stdout : self.stderr).push(message.text());
+      if (message.type() === 'error') self.consoleErrors.push(message.text());
     });
-    page.on('pageerror', (error) => self.stderr.push(`page error: ${error.message}`));
+    page.on('pageerror', (error) => {
+      self.stderr.push(`page error: ${error.message}`);
+      self.pageErrors.push(error.message);
+    });
     page.on('response', (response) => {
       if (response.status() >= 400) self.failed.push(`${response.status()} ${response.url()}`);
     });
@@ -145,6 +178,8 @@ export class ProgramPage {
     this.stderr = [];
     this.foreign = [];
     this.failed = [];
+    this.consoleErrors = [];
+    this.pageErrors = [];
     this.shots = 0;
   }
 
@@ -181,13 +216,44 @@ export class ProgramPage {
     return this.page.evaluate(() => (Module.calledRun ? Module._zgl_Get(700) : 0));
   }
 
+  // What the program wrote on its standard error (the page keeps it).
+  programStderr() {
+    return this.page.evaluate(() => window.tarvoStderr ?? ['(the page keeps no standard error)']);
+  }
+
+  // The engine's frame rate against the page's own animation frames over
+  // the same `seconds` (once the program draws): { engine, page }, in
+  // frames a second. The engine's figure is zgl_Get(700) read once a
+  // second, averaged.
+  frameRates(seconds = 3) {
+    return this.page.evaluate((seconds) => new Promise((done) => {
+      let frames = 0, counting = true;
+      const readings = [];
+      const start = performance.now();
+      const count = () => {
+        if (!counting) return;
+        frames++;
+        requestAnimationFrame(count);
+      };
+      requestAnimationFrame(count);
+      const read = setInterval(() => {
+        readings.push(Module._zgl_Get(700));
+        if (readings.length < seconds) return;
+        clearInterval(read);
+        counting = false;
+        const elapsed = (performance.now() - start) / 1000;
+        done({ engine: readings.reduce((a, b) => a + b) / readings.length, page: frames / elapsed });
+      }, 1000);
+    }), seconds);
+  }
+
   // The program's exit status once it has ended, else null.
   exitStatus() {
     return this.page.evaluate(() => window.tarvoExitStatus ?? null);
   }
 
   close() {
-    return this.page.close();
+    return this.context.close();
   }
 }
 

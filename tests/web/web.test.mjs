@@ -47,25 +47,28 @@ const programs = ['proto_a', 'proto_b', 'proto_c'];
 const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
 
 for (const program of programs) {
-  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, draws over 30 frames a second`,
+  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, writes nothing on standard error, draws a frame on every animation frame`,
     async (t) => {
       const page = await open(program);
       try {
         await page.waitForScreen('the floor, and black below it',
           (screen) => floorDrawn(screen) && screen.brightness(0, 600, 1024, 160) < 5, kStartLimit);
-        // The head-up display's figure, zgl_Get(700): frames presented in
-        // the last whole second, with the level alone.
-        let fps = 0;
-        await waitFor('over 30 frames a second', async () => (fps = await page.fps()) > 30,
-          kEffectLimit).catch((error) => {
-          error.message += ` (last figure ${fps})`;
-          throw error;
-        });
-        t.diagnostic(`${program}: ${fps} frames a second`);
+        // The head-up display's figure, zgl_Get(700) (frames presented in
+        // the last whole second, with the level alone), against the
+        // browser's animation frames over the same seconds: a loaded
+        // machine slows both, a loop that skips frames only the engine's.
+        await waitFor('the engine\'s first whole second', async () => (await page.fps()) > 0);
+        const rates = await page.frameRates();
+        t.diagnostic(`${program}: ${rates.engine.toFixed(1)} frames a second, the page ${rates.page.toFixed(1)}`);
+        assert.ok(rates.engine >= 0.8 * rates.page,
+          `the engine drew ${rates.engine.toFixed(1)} frames a second, the page had ${rates.page.toFixed(1)}`);
         assert.equal(await page.page.title(), captions[program]);
         assert.deepEqual(page.foreign, []);
         assert.deepEqual(page.failed, []);
-        assert.deepEqual(page.stderr.filter((line) => /error/i.test(line)), []);
+        // A missing font or picture is reported on standard error only.
+        assert.deepEqual(await page.programStderr(), []);
+        assert.deepEqual(page.pageErrors, []);
+        assert.deepEqual(page.consoleErrors, []);
       } finally {
         await page.close();
       }
