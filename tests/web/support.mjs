@@ -25,9 +25,11 @@ const kTypes = {
 
 // Serves the files of `root` on 127.0.0.1 at a free port. Resolves to
 // { origin, close() }. `broken` maps a path ('/proto_a.data') to what goes
-// wrong with it: an HTTP status, or 'drop' (the connection is closed
-// without an answer).
-export function serve(root, { broken = {} } = {}) {
+// wrong with it: an HTTP status, 'drop' (the connection is closed without
+// an answer) or { body } (served in place of the file). `rate` (bytes a
+// second) makes a slow network of it: every answer, also to a service
+// worker, which the browser's own throttling leaves alone.
+export function serve(root, { broken = {}, rate = 0 } = {}) {
   const base = resolve(root);
   const sockets = new Set();
   const server = createServer((request, response) => {
@@ -37,7 +39,7 @@ export function serve(root, { broken = {} } = {}) {
       request.socket.destroy();
       return;
     }
-    if (fault !== undefined) {
+    if (typeof fault === 'number') {
       response.writeHead(fault).end();
       return;
     }
@@ -46,9 +48,9 @@ export function serve(root, { broken = {} } = {}) {
       response.writeHead(403).end();
       return;
     }
-    let body;
+    let body = fault?.body;
     try {
-      body = readFileSync(file);
+      body ??= readFileSync(file);
     } catch {
       response.writeHead(404).end();
       return;
@@ -58,7 +60,22 @@ export function serve(root, { broken = {} } = {}) {
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
-    response.end(body);
+    if (rate === 0) {
+      response.end(body);
+      return;
+    }
+    // 16 KB at a time, each when the rate allows.
+    const began = Date.now();
+    const send = (from) => {
+      if (from >= body.length) {
+        response.end();
+        return;
+      }
+      response.write(body.subarray(from, from + 16384));
+      const next = from + 16384;
+      setTimeout(() => send(next), Math.max(0, began + (next / rate) * 1000 - Date.now()));
+    };
+    send(0);
   });
   server.on('connection', (socket) => {
     sockets.add(socket);
@@ -102,11 +119,19 @@ export class Screen {
     this.width = width;
     this.height = height;
     this.rgba = data;
+    this.dx = 0;
+    this.dy = 0;
+  }
+
+  // The same screenshot read with (0, 0) at (dx, dy): a picture that the
+  // page shows away from its top left corner, read in its own pixels.
+  offset(dx, dy) {
+    return Object.assign(Object.create(Screen.prototype), this, { dx: this.dx + dx, dy: this.dy + dy });
   }
 
   // The pixel at (x, y) as 0xRRGGBB.
   pixel(x, y) {
-    const o = (y * this.width + x) * 4;
+    const o = ((y + this.dy) * this.width + x + this.dx) * 4;
     return (this.rgba[o] << 16) | (this.rgba[o + 1] << 8) | this.rgba[o + 2];
   }
 
@@ -214,6 +239,27 @@ export class ProgramPage {
   // the figure the head-up display shows. 0 until the program runs.
   fps() {
     return this.page.evaluate(() => (Module.calledRun ? Module._zgl_Get(700) : 0));
+  }
+
+  // A touch through the DevTools protocol (open the page with hasTouch):
+  // `type` is touchStart, touchMove or touchEnd, and `points` the fingers
+  // then on the screen, as [x, y] or [x, y, id] (the id defaults to the
+  // finger's place in the list).
+  async touch(type, ...points) {
+    this.cdp ??= await this.page.createCDPSession();
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y, id], n) => ({ x, y, id: id ?? n })),
+    });
+  }
+
+  // Resolves after the page's next `n` animation frames (the engine makes
+  // one pass in each).
+  frames(n) {
+    return this.page.evaluate((n) => new Promise((done) => {
+      const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
   }
 
   // What the program wrote on its standard error (the page keeps it).
