@@ -20,8 +20,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-2}
+# --tick-bench: also builds the game's tick benchmark for WebAssembly
+# (build-web/bench) and runs it under Node.js beside the native one
+# (build/bench/tick_bench, from the usual build), N = 1000.
+tick_bench=false
+if [ "${1:-}" = --tick-bench ]; then
+  tick_bench=true
+  shift
+fi
 if [ $# -gt 0 ]; then
-  echo "usage: $0" >&2
+  echo "usage: $0 [--tick-bench]" >&2
   exit 2
 fi
 
@@ -116,11 +124,33 @@ gather_offline() {
   echo "   service worker version $version"
 }
 
+# The tick benchmark in WebAssembly against the native one, when asked.
+run_tick_bench() {
+  echo "== tick benchmark: building it for WebAssembly (build-web/bench)"
+  "${deps_cmake[@]}" -S . -B "$out/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DTARVO_HOST_DATA_DIR="$out/host/bin/Data" \
+    -DTARVO_BENCH=ON -DTARVO_TESTS=OFF >/dev/null
+  cmake --build "$out/bench" -j "$jobs" --target tick_bench
+  echo "== tick benchmark: WebAssembly (Node.js $(node --version))"
+  # Node 18 and later would fetch the .wasm by URL; emscripten 3.1.6 reads
+  # it from the disc only without their fetch.
+  node --no-experimental-fetch "$out/bench/bench/tick_bench.js" 1000
+  if [ -x "$root/build/bench/tick_bench" ]; then
+    echo "== tick benchmark: native (build/bench/tick_bench)"
+    "$root/build/bench/tick_bench" 1000
+  else
+    echo "== tick benchmark: no native build/bench/tick_bench to compare with (cmake --build build --target tick_bench)"
+  fi
+}
+
 fetch_sources
 build_game_libraries static
 bake_data
 build_project
 gather
 gather_offline
+if $tick_bench; then
+  run_tick_bench
+fi
 echo "== done in $(($(date +%s) - started)) s: serve build-web/, e.g."
 echo "   python3 -m http.server -b 127.0.0.1 -d build-web 8000   # then open http://127.0.0.1:8000/"
