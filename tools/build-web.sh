@@ -106,10 +106,12 @@ gather() {
 # worker, whose version is a hash of every file it serves.
 gather_offline() {
   echo "== pages: icons, manifests and the service worker"
-  local program size small=()
+  # small: what the worker stores when installed (the icons are the
+  # browser's to fetch when it installs a page).
+  local program size small=() icons=()
   for size in 192 512; do
     "$out/host/tools/artgen" --icon "$size" "$out/icon-$size.png"
-    small+=("icon-$size.png")
+    icons+=("icon-$size.png")
   done
   for program in proto_a proto_b proto_c; do
     sed "s/@PROGRAM@/$program/g" "$root/web/manifest.webmanifest" >"$out/$program.webmanifest"
@@ -117,7 +119,7 @@ gather_offline() {
   done
   small+=(index.html)
   local version list
-  version=$(cd "$out" && cat "${small[@]}" proto_?.js proto_?.wasm proto_?.data | sha256sum | cut -c1-16)
+  version=$(cd "$out" && cat "${small[@]}" "${icons[@]}" proto_?.js proto_?.wasm proto_?.data | sha256sum | cut -c1-16)
   list=$(printf "'%s', " "${small[@]}")
   sed -e "s/@TARVO_WEB_VERSION@/$version/" -e "s/@TARVO_WEB_SMALL_FILES@/${list%, }/" \
     "$root/web/sw.js" >"$out/sw.js"

@@ -7,8 +7,9 @@
 const kVersion = '@TARVO_WEB_VERSION@';
 const kStore = `tarvo-${kVersion}`;
 // The small files, stored when the worker is installed: every page and its
-// manifest, the index and the icon. The programs' own files (script,
-// WebAssembly, data) are stored as a page fetches them.
+// manifest, and the index (a page's first load comes before the worker).
+// The programs' own files (script, WebAssembly, data) are stored as a page
+// fetches them through the worker.
 const kAtInstall = ['./', @TARVO_WEB_SMALL_FILES@];
 
 self.addEventListener('install', (event) => {

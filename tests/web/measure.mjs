@@ -1,8 +1,9 @@
 // Figures of the pages (a benchmark, not a test: it prints and checks
 // nothing): for each program, the time from navigation to the first frame
-// on the local server and on a throttled network, the download, and the
-// frame rate with hundreds of boxes against the page's own animation-frame
-// rate over the same seconds.
+// on the local server and on a throttled one, on a first visit and on a
+// reload, the bytes served for a first visit, and the frame rate with
+// hundreds of boxes against the page's own animation-frame rate over the
+// same seconds.
 //
 //   cd tests/web && npm ci && node measure.mjs [--boxes N] [--runs N] [proto_a ...]
 //
@@ -27,9 +28,11 @@ const boxes = option('--boxes', 300);
 const runs = option('--runs', 3);
 const programs = args.length > 0 ? args : ['proto_a', 'proto_b', 'proto_c'];
 
-// A visitor's mobile network as Chromium's DevTools call "fast 4G":
-// 9 Mbit/s down, 1.5 up, 60 ms more for each round trip.
-const kThrottled = { download: 9e6 / 8, upload: 1.5e6 / 8, latency: 60 };
+// A visitor's mobile network as Chromium's DevTools call "fast 4G": 9
+// Mbit/s down and 60 ms more for each request, made by the test server
+// itself (the browser's throttling would leave a service worker's own
+// fetches alone).
+const kThrottled = { rate: 9e6 / 8, latency: 60 };
 
 // Marks the end of the first animation frame that runs once the program
 // has started (Module.calledRun): the engine's first pass draws a frame.
@@ -43,22 +46,26 @@ function markFirstFrame() {
   });
 }
 
-async function firstFrame(browser, origin, program, network) {
+// The first visit in a fresh browser context, then a reload: the time from
+// navigation to the first frame of each, and the bytes served for the
+// first.
+async function firstFrame(browser, server, program) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   try {
     await page.setViewport({ width: 1024, height: 768 });
-    await page.setCacheEnabled(false);
-    if (network) await page.emulateNetworkConditions(network);
-    let bytes = 0;
-    const client = await page.createCDPSession();
-    await client.send('Network.enable');
-    client.on('Network.loadingFinished', (event) => { bytes += event.encodedDataLength; });
     await page.evaluateOnNewDocument(markFirstFrame);
-    await page.goto(`${origin}/${program}.html`);
-    await waitFor('the first frame', () => page.evaluate(() => window.tarvoFirstFrame !== undefined),
-      kStartLimit * 2);
-    return { ms: await page.evaluate(() => window.tarvoFirstFrame), bytes };
+    const frame = async () => {
+      await waitFor('the first frame', () => page.evaluate(() => window.tarvoFirstFrame !== undefined),
+        kStartLimit * 2);
+      return page.evaluate(() => window.tarvoFirstFrame);
+    };
+    const before = server.bytesSent();
+    await page.goto(`${server.origin}/${program}.html`);
+    const first = await frame();
+    const bytes = server.bytesSent() - before;
+    await page.reload();
+    return { first, again: await frame(), bytes };
   } finally {
     await context.close();
   }
@@ -103,15 +110,17 @@ async function frameRate(browser, origin, program, count) {
 }
 
 const server = await serve(root);
+const slow = await serve(root, kThrottled);
 const browser = await launchBrowser();
 try {
   for (const program of programs) {
     for (let run = 1; run <= runs; run++) {
-      const local = await firstFrame(browser, server.origin, program, null);
-      const slow = await firstFrame(browser, server.origin, program, kThrottled);
+      const local = await firstFrame(browser, server, program);
+      const throttled = await firstFrame(browser, slow, program);
       const rate = await frameRate(browser, server.origin, program, boxes);
-      console.log(`${program} run ${run}: first frame ${local.ms.toFixed(0)} ms locally, ` +
-        `${slow.ms.toFixed(0)} ms on fast 4G; ${(local.bytes / 1024).toFixed(0)} KB transferred; ` +
+      const ms = (visit) => `${visit.first.toFixed(0)} ms (again ${visit.again.toFixed(0)} ms)`;
+      console.log(`${program} run ${run}: first frame ${ms(local)} locally, ${ms(throttled)} on fast 4G; ` +
+        `${(local.bytes / 1024).toFixed(0)} KB served; ` +
         `${boxes} boxes: engine ${rate.engine.join(' ')} frames a second, ` +
         `page ${rate.pageRate.toFixed(1)} animation frames a second`);
     }
@@ -119,4 +128,5 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  await slow.close();
 }

@@ -27,12 +27,19 @@ const kTypes = {
 // { origin, close() }. `broken` maps a path ('/proto_a.data') to what goes
 // wrong with it: an HTTP status, 'drop' (the connection is closed without
 // an answer) or { body } (served in place of the file). `rate` (bytes a
-// second) makes a slow network of it: every answer, also to a service
-// worker, which the browser's own throttling leaves alone.
-export function serve(root, { broken = {}, rate = 0 } = {}) {
+// second) and `latency` (milliseconds before each answer) make a slow
+// network of it: every answer, also to a service worker, which the
+// browser's own throttling leaves alone. bytesSent() counts the bodies'
+// bytes served so far.
+export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
   const base = resolve(root);
   const sockets = new Set();
+  let sent = 0;
   const server = createServer((request, response) => {
+    if (latency > 0) setTimeout(() => answer(request, response), latency);
+    else answer(request, response);
+  });
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const fault = broken[path];
     if (fault === 'drop') {
@@ -60,6 +67,7 @@ export function serve(root, { broken = {}, rate = 0 } = {}) {
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
+    sent += body.length;
     if (rate === 0) {
       response.end(body);
       return;
@@ -76,7 +84,7 @@ export function serve(root, { broken = {}, rate = 0 } = {}) {
       setTimeout(() => send(next), Math.max(0, began + (next / rate) * 1000 - Date.now()));
     };
     send(0);
-  });
+  };
   server.on('connection', (socket) => {
     sockets.add(socket);
     socket.on('close', () => sockets.delete(socket));
@@ -86,6 +94,7 @@ export function serve(root, { broken = {}, rate = 0 } = {}) {
     server.listen(0, '127.0.0.1', () => {
       done({
         origin: `http://127.0.0.1:${server.address().port}`,
+        bytesSent: () => sent,
         // Kept-alive connections end too: a closed server answers nothing.
         close: () => new Promise((closed) => {
           server.close(closed);
