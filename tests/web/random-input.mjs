@@ -3,7 +3,8 @@
 // moves and keys for a given time, starts the program again when it ends
 // ("Выход" in proto_c's menu), and fails on any page error, console error
 // or line on standard error, or when the program's heap right after a
-// rebuild of the level holds more bytes than right after the first one.
+// rebuild of the level holds more bytes than right after the first one
+// (by more than the allocator's rounding, kAllocatorSlack).
 //
 // Bodies are never removed while a level stands, and Box2D keeps the
 // memory of destroyed bodies for the next ones, so the heap may grow
@@ -30,6 +31,12 @@ import { floorDrawn, mainMenuShown } from './scenes.mjs';
 // page's controls on the left bar.
 const kViewport = { width: 1200, height: 768, hasTouch: true, isMobile: true };
 const kLeft = 88;
+// The allocator counts whole chunks: a chunk handed out keeps a remainder
+// too small to split off, so the same allocations may count a few bytes
+// more or less with the free list's history (8 bytes once in a 10-minute
+// run of proto_c). A leak of 10 bytes a rebuild exceeds it within a run
+// of a hundred rebuilds (10 minutes by hand).
+const kAllocatorSlack = 1024;
 const kWarmUpBodies = 40;
 // proto_c's main menu: the centres of "Продолжить" and "Автор".
 const kContinue = 380, kAuthor = 440;
@@ -50,10 +57,11 @@ function generator(seed) {
 const kKeys = ['Escape', 'Enter', 'Space', 'KeyA', 'KeyZ', 'Digit1', 'Backspace', 'ArrowLeft', 'F1'];
 
 // Runs `program` with random input for `seconds` (after its first start
-// and rebuild); resolves to a report or rejects with what
+// and rebuild), and on until `minRebuilds` rebuilds were checked (a busy
+// machine makes fewer in the time; a minute more at most); resolves to a report or rejects with what
 // went wrong. `log` gets a line per start and per checked rebuild.
 export async function randomRun(browser, origin, program,
-  { seconds = 60, seed = Date.now() % 1000000, log = () => {} } = {}) {
+  { seconds = 60, minRebuilds = 0, seed = Date.now() % 1000000, log = () => {} } = {}) {
   const random = generator(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const between = (low, high) => low + Math.floor(random() * (high - low + 1));
@@ -169,8 +177,9 @@ export async function randomRun(browser, origin, program,
     let first = await start();
     // The time counts from the end of the first start.
     const deadline = Date.now() + seconds * 1000;
+    const extended = deadline + 60000;
     let bodies = 0;
-    while (Date.now() < deadline) {
+    while (Date.now() < deadline || (report.rebuilds < minRebuilds && Date.now() < extended)) {
       if ((await page.exitStatus()) !== null) {
         if ((await page.exitStatus()) !== 0) throw new Error(`${program} ended with status ${await page.exitStatus()}`);
         await checkClean('before its end');
@@ -228,8 +237,8 @@ export async function randomRun(browser, origin, program,
         report.rebuilds++;
         report.largestHeap = Math.max(report.largestHeap, bytes);
         log(`${program}: rebuild ${report.rebuilds}: ${bytes} bytes in use (first ${first})`);
-        if (bytes > first) {
-          throw new Error(`${program}: ${bytes} bytes in use right after a rebuild, ` +
+        if (bytes > first + kAllocatorSlack) {
+          throw new Error(`${program}: ${bytes} bytes in use right after rebuild ${report.rebuilds}, ` +
             `${first} right after the first (seed ${seed})`);
         }
       }

@@ -134,6 +134,27 @@ test('touch: a drag moves the laser with the finger and drops nothing', async ()
   }
 });
 
+test('touch: a tap with three fingers is no click', async () => {
+  const page = await openTablet('proto_b');
+  try {
+    await tap(page, ...onPage(200, 480));
+    await page.waitForScreen('the crate where tapped', (screen) => boxOnTheLeft(screen.offset(kLeft, 0)));
+    await page.touch('touchStart', onPage(760, 200), onPage(820, 250), onPage(880, 200));
+    await page.touch('touchEnd');
+    // Then a tap: once its crate is seen, a click of the three fingers
+    // would have been read (and a rebuild would have taken the first crate).
+    await tap(page, ...onPage(650, 150));
+    await page.waitForScreen('the crate tapped afterwards',
+      (screen) => findWood(screen.offset(kLeft, 0), [600, 100, 700, 380]).count > 300);
+    const screen = (await page.screen()).offset(kLeft, 0);
+    assert.ok(boxOnTheLeft(screen), 'the level was built again');
+    assert.ok(nothingBelow(screen, 820, 250), 'a body under the fingers');
+    await assertClean(page);
+  } finally {
+    await page.close();
+  }
+});
+
 test('touch: a tap on a black bar is no click', async () => {
   const page = await openTablet('proto_b');
   try {
@@ -345,8 +366,9 @@ test('the manifest is read without errors, the service worker activates, and aft
 for (const program of ['proto_a', 'proto_b', 'proto_c']) {
   test(`${program}: random taps, touches, clicks and keys for 15 seconds: no error, no heap left growing after a rebuild`,
     async (t) => {
-      const report = await randomRun(browser, server.origin, program, { seconds: 15, log: (line) => t.diagnostic(line) });
+      const report = await randomRun(browser, server.origin, program,
+        { seconds: 15, minRebuilds: 3, log: (line) => t.diagnostic(line) });
       t.diagnostic(JSON.stringify(report));
-      assert.ok(report.rebuilds >= 2, `only ${report.rebuilds} rebuilds of the level were checked`);
+      assert.ok(report.rebuilds >= 3, `only ${report.rebuilds} rebuilds of the level were checked`);
     });
 }
