@@ -3,8 +3,8 @@
 // moves and keys for a given time, starts the program again when it ends
 // ("Выход" in proto_c's menu), and fails on any page error, console error
 // or line on standard error, or when the program's heap right after a
-// rebuild of the level holds more bytes than right after the first one
-// (by more than the allocator's rounding, kAllocatorSlack).
+// rebuild of the level keeps rising above what it held right after the
+// first one (see kRises).
 //
 // Bodies are never removed while a level stands, and Box2D keeps the
 // memory of destroyed bodies for the next ones, so the heap may grow
@@ -31,12 +31,18 @@ import { floorDrawn, mainMenuShown } from './scenes.mjs';
 // page's controls on the left bar.
 const kViewport = { width: 1200, height: 768, hasTouch: true, isMobile: true };
 const kLeft = 88;
-// The allocator counts whole chunks: a chunk handed out keeps a remainder
-// too small to split off, so the same allocations may count a few bytes
-// more or less with the free list's history (8 bytes once in a 10-minute
-// run of proto_c). A leak of 10 bytes a rebuild exceeds it within a run
-// of a hundred rebuilds (10 minutes by hand).
-const kAllocatorSlack = 1024;
+// The heap's bytes in use after a rebuild, against the mark (at first the
+// figure after the first rebuild): a rise of up to kAllocatorSlack is the
+// allocator's rounding (it counts whole chunks, and a chunk handed out may
+// keep a remainder too small to split off: 8 and 16 bytes were seen, gone
+// again at the next rebuild). A larger rise moves the mark up; SDL and
+// Box2D keep some buffers at the largest size they needed, grown by
+// doubling (proto_c's heap rose once by exactly 64 KB in a 10-minute run
+// after 3 rebuilds, and never again), so kRises such rises pass and one
+// more fails. A leak of 100 bytes a rebuild makes a rise every third
+// rebuild; of 10 bytes, every 26th.
+const kAllocatorSlack = 256;
+const kRises = 2;
 const kWarmUpBodies = 40;
 // proto_c's main menu: the centres of "Продолжить" and "Автор".
 const kContinue = 380, kAuthor = 440;
@@ -65,7 +71,9 @@ export async function randomRun(browser, origin, program,
   const random = generator(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const between = (low, high) => low + Math.floor(random() * (high - low + 1));
-  const report = { program, seed, seconds, actions: 0, starts: 0, rebuilds: 0, firstHeap: 0, largestHeap: 0 };
+  const report = {
+    program, seed, seconds, actions: 0, starts: 0, rebuilds: 0, firstHeap: 0, largestHeap: 0, rises: [],
+  };
   const page = await ProgramPage.open(browser, origin, program, kViewport);
   const { mouse, keyboard } = page.page;
 
@@ -175,40 +183,57 @@ export async function randomRun(browser, origin, program,
 
   try {
     let first = await start();
+    // The mark and its rises, for each start of the program.
+    let mark = first, rises = 0;
     // The time counts from the end of the first start.
     const deadline = Date.now() + seconds * 1000;
     const extended = deadline + 60000;
     let bodies = 0;
+    // The last inputs, named in a failure.
+    const recent = [];
     while (Date.now() < deadline || (report.rebuilds < minRebuilds && Date.now() < extended)) {
       if ((await page.exitStatus()) !== null) {
         if ((await page.exitStatus()) !== 0) throw new Error(`${program} ended with status ${await page.exitStatus()}`);
         await checkClean('before its end');
         await page.page.reload();
         first = await start();
+        mark = first;
+        rises = 0;
         bodies = 0;
         continue;
       }
       report.actions++;
       const roll = random();
+      const did = (what) => {
+        recent.push(what);
+        if (recent.length > 12) recent.shift();
+      };
       let rebuilt = null;
       if (bodies >= kBodiesPerLevel || roll < 0.05) {
-        rebuilt = await rebuild(random() < 0.5);
-        // proto_c in a menu: back to the game, where the next one counts.
-        if (!rebuilt && (await page.exitStatus()) === null) await backToGame();
-        bodies = 0;
+        const twoFingers = random() < 0.5;
+        did(twoFingers ? 'rebuild by two fingers' : 'rebuild by a middle click');
+        rebuilt = await rebuild(twoFingers);
+        // proto_c in a menu: back to the game, where the next try counts
+        // (the level stands meanwhile, with its bodies).
+        if (rebuilt) bodies = 0;
+        else if ((await page.exitStatus()) === null) await backToGame();
       } else if (roll < 0.25) {
         const [x, y] = place();
+        did(`tap ${x},${y}`);
         await touch('touchStart', [x, y]);
         await touch('touchEnd');
         bodies++;
       } else if (roll < 0.32) {
         // A finger held long enough to drop a ball.
-        await touch('touchStart', place());
+        const at = place();
+        did(`hold ${at}`);
+        await touch('touchStart', at);
         await frames(between(32, 45));
         await touch('touchEnd');
         bodies++;
       } else if (roll < 0.42) {
         let [x, y] = place();
+        did(`drag from ${x},${y}`);
         await touch('touchStart', [x, y]);
         for (let step = between(2, 8); step > 0; step--) {
           x = Math.min(Math.max(x + between(-80, 80), 0), kViewport.width - 1);
@@ -217,29 +242,42 @@ export async function randomRun(browser, origin, program,
         }
         await touch('touchEnd');
       } else if (roll < 0.47) {
-        // Two fingers that do not tap: one lifts late or they move.
-        await touch('touchStart', place(), place());
+        // Two fingers, for a random while.
+        const [one, two] = [place(), place()];
+        did(`two fingers ${one} ${two}`);
+        await touch('touchStart', one, two);
         await frames(between(1, 40));
         await touch('touchEnd');
         bodies++;
       } else if (roll < 0.72) {
-        await mouse.click(...place(), { button: pick(['left', 'left', 'right']) });
+        const [at, button] = [place(), pick(['left', 'left', 'right'])];
+        did(`${button} click ${at}`);
+        await mouse.click(...at, { button });
         bodies++;
       } else if (roll < 0.85) {
-        await mouse.move(...place(), { steps: between(1, 5) });
+        const at = place();
+        did(`move ${at}`);
+        await mouse.move(...at, { steps: between(1, 5) });
       } else if (roll < 0.86 && program === 'proto_c') {
+        did('Esc button');
         await page.page.click('#escape').catch(() => {});
       } else {
-        await keyboard.press(pick(kKeys));
+        const key = pick(kKeys);
+        did(`key ${key}`);
+        await keyboard.press(key);
       }
       if (rebuilt) {
         const bytes = await heap();
         report.rebuilds++;
         report.largestHeap = Math.max(report.largestHeap, bytes);
-        log(`${program}: rebuild ${report.rebuilds}: ${bytes} bytes in use (first ${first})`);
-        if (bytes > first + kAllocatorSlack) {
-          throw new Error(`${program}: ${bytes} bytes in use right after rebuild ${report.rebuilds}, ` +
-            `${first} right after the first (seed ${seed})`);
+        log(`${program}: rebuild ${report.rebuilds}: ${bytes} bytes in use (first ${first}, mark ${mark})`);
+        if (bytes > mark + kAllocatorSlack) {
+          report.rises.push(`rebuild ${report.rebuilds}: ${mark} to ${bytes} after ${recent.join('; ')}`);
+          mark = bytes;
+          if (++rises > kRises) {
+            throw new Error(`${program}: the heap after a rebuild rose ${rises} times ` +
+              `(seed ${seed}): ${report.rises.join(' / ')}`);
+          }
         }
       }
       await checkClean(`after ${report.actions} inputs`);
