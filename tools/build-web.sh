@@ -44,7 +44,9 @@ tools/install-deps.sh web
 # Debian's emscripten runs its JavaScript steps with the `node` on PATH,
 # which need not search Debian's own modules (acorn, for the optimiser).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcc_version=$(emcc --version | head -n 1)
+# sed reads the whole output: head would leave emcc writing into a closed
+# pipe, which fails it now and then (BrokenPipeError).
+emcc_version=$(emcc --version | sed -n 1p)
 echo "== toolchain: $emcc_version"
 
 # ---- sources and libraries, built once -----------------------------------

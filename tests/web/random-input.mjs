@@ -37,8 +37,8 @@ const kLeft = 88;
 // keep a remainder too small to split off: 8 and 16 bytes were seen, gone
 // again at the next rebuild). A larger rise moves the mark up; SDL and
 // Box2D keep some buffers at the largest size they needed, grown by
-// doubling (proto_c's heap rose once by exactly 64 KB in a 10-minute run
-// after 3 rebuilds, and never again), so kRises such rises pass and one
+// doubling (proto_c's heap rose once by exactly 64 KB in 10-minute runs,
+// then held for a hundred rebuilds), so kRises such rises pass and one
 // more fails. A leak of 100 bytes a rebuild makes a rise every third
 // rebuild; of 10 bytes, every 26th.
 const kAllocatorSlack = 256;
