@@ -20,8 +20,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-2}
+# --tick-bench: also builds the game's tick benchmark for WebAssembly
+# (build-web/bench) and runs it under Node.js beside the native one
+# (build/bench/tick_bench, from the usual build), N = 1000.
+tick_bench=false
+if [ "${1:-}" = --tick-bench ]; then
+  tick_bench=true
+  shift
+fi
 if [ $# -gt 0 ]; then
-  echo "usage: $0" >&2
+  echo "usage: $0 [--tick-bench]" >&2
   exit 2
 fi
 
@@ -36,7 +44,9 @@ tools/install-deps.sh web
 # Debian's emscripten runs its JavaScript steps with the `node` on PATH,
 # which need not search Debian's own modules (acorn, for the optimiser).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcc_version=$(emcc --version | head -n 1)
+# sed reads the whole output: head would leave emcc writing into a closed
+# pipe, which fails it now and then (BrokenPipeError).
+emcc_version=$(emcc --version | sed -n 1p)
 echo "== toolchain: $emcc_version"
 
 # ---- sources and libraries, built once -----------------------------------
@@ -71,10 +81,55 @@ gather() {
   done
 }
 
+# What makes the pages installable and playable offline: the icon (drawn
+# by the host's artgen), a web app manifest per page, and the service
+# worker, whose version is a hash of every file it serves.
+gather_offline() {
+  echo "== pages: icons, manifests and the service worker"
+  # small: what the worker stores when installed (the icons are the
+  # browser's to fetch when it installs a page).
+  local program size small=() icons=()
+  for size in 192 512; do
+    "$out/host/bake/artgen" --icon "$size" "$out/icon-$size.png"
+    icons+=("icon-$size.png")
+  done
+  for program in proto_a proto_b proto_c; do
+    sed "s/@PROGRAM@/$program/g" "$root/web/manifest.webmanifest" >"$out/$program.webmanifest"
+    small+=("$program.html" "$program.webmanifest")
+  done
+  small+=(index.html)
+  local version list
+  version=$(cd "$out" && cat "${small[@]}" "${icons[@]}" proto_?.js proto_?.wasm proto_?.data | sha256sum | cut -c1-16)
+  list=$(printf "'%s', " "${small[@]}")
+  sed -e "s/@TARVO_WEB_VERSION@/$version/" -e "s/@TARVO_WEB_SMALL_FILES@/${list%, }/" \
+    "$root/web/sw.js" >"$out/sw.js"
+  echo "   service worker version $version"
+}
+
+# The tick benchmark in WebAssembly against the native one, when asked.
+run_tick_bench() {
+  echo "== tick benchmark: building it for WebAssembly (build-web/bench)"
+  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF
+  echo "== tick benchmark: WebAssembly (Node.js $(node --version))"
+  # Node 18 and later would fetch the .wasm by URL; emscripten 3.1.6 reads
+  # it from the disc only without their fetch.
+  node --no-experimental-fetch "$out/bench/bench/tick_bench.js" 1000
+  if [ -x "$root/build/bench/tick_bench" ]; then
+    echo "== tick benchmark: native (build/bench/tick_bench)"
+    "$root/build/bench/tick_bench" 1000
+  else
+    echo "== tick benchmark: no native build/bench/tick_bench to compare with (cmake --build build --target tick_bench)"
+  fi
+}
+
 fetch_sources
 build_game_libraries static
 bake_data OFF
 build_project wasm -DTARVO_TESTS=OFF
 gather
+gather_offline
+if $tick_bench; then
+  run_tick_bench
+fi
 echo "== done in $(($(date +%s) - started)) s: serve build-web/, e.g."
 echo "   python3 -m http.server -b 127.0.0.1 -d build-web 8000   # then open http://127.0.0.1:8000/"

@@ -19,5 +19,5 @@ echo "== browser tests: the pages in headless Chromium ($(chromium --version 2>/
 # Screenshots of failed waits go here, kept for a look afterwards.
 export TARVO_WEB_SHOTS=$root/build-web/test-shots
 rm -rf "$TARVO_WEB_SHOTS"
-(cd tests/web && TARVO_WEB_DIR="$root/build-web" node --test web.test.mjs)
+(cd tests/web && TARVO_WEB_DIR="$root/build-web" node --test web.test.mjs visitors.test.mjs)
 echo "== browser tests: all passed"

@@ -34,6 +34,12 @@ void zgl_platform_run_loop(const ZglLoopSteps *steps);
  * instead of keeping its own frame deadlines. */
 bool zgl_platform_paces_frames(void);
 
+/* True when the window's drawing surface is to have the device's own
+ * pixels, more than the window's units on a high-density screen (a page's
+ * canvas: its CSS size times devicePixelRatio), rather than being enlarged
+ * by the system. The pointer stays in the window's units. */
+bool zgl_platform_device_pixels(void);
+
 /* From catch to release, the system's requests to stop the program end the
  * loop as a closed window does instead of ending the process: SIGINT and
  * SIGTERM on Linux; Ctrl+C, Ctrl+Break and closing the console on Windows.

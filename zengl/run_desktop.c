@@ -12,3 +12,7 @@ void zgl_platform_run_loop(const ZglLoopSteps *steps) {
 
 /* The loop keeps its own frame deadlines (vsync or not). */
 bool zgl_platform_paces_frames(void) { return false; }
+
+/* A desktop window keeps one pixel per unit, as the programs have always
+ * drawn it. */
+bool zgl_platform_device_pixels(void) { return false; }

@@ -116,6 +116,9 @@ static const char *MakeWindowAndRenderer(void) {
   }
 
   Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  if (zgl_platform_device_pixels()) {
+    window_flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  }
   if (opt.fullscreen) {
     window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }

@@ -19,46 +19,96 @@ const kTypes = {
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
 };
 
 // Serves the files of `root` on 127.0.0.1 at a free port. Resolves to
-// { origin, close() }.
-export function serve(root) {
+// { origin, close() }. `broken` maps a path ('/proto_a.data') to what goes
+// wrong with it: an HTTP status, 'drop' (the connection is closed without
+// an answer) or { body } (served in place of the file). `rate` (bytes a
+// second) and `latency` (milliseconds before each answer) make a slow
+// network of it: every answer, also to a service worker, which the
+// browser's own throttling leaves alone. bytesSent() counts the bodies'
+// bytes served so far.
+export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
   const base = resolve(root);
+  const sockets = new Set();
+  let sent = 0;
   const server = createServer((request, response) => {
+    if (latency > 0) setTimeout(() => answer(request, response), latency);
+    else answer(request, response);
+  });
+  const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const fault = broken[path];
+    if (fault === 'drop') {
+      request.socket.destroy();
+      return;
+    }
+    if (typeof fault === 'number') {
+      response.writeHead(fault).end();
+      return;
+    }
     const file = normalize(join(base, path === '/' ? 'index.html' : path));
     if (!file.startsWith(base + sep)) {
       response.writeHead(403).end();
       return;
     }
-    let body;
+    let body = fault?.body;
     try {
-      body = readFileSync(file);
+      body ??= readFileSync(file);
     } catch {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, {
       'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
+      'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
-    response.end(body);
+    sent += body.length;
+    if (rate === 0) {
+      response.end(body);
+      return;
+    }
+    // 16 KB at a time, each when the rate allows.
+    const began = Date.now();
+    const send = (from) => {
+      if (from >= body.length) {
+        response.end();
+        return;
+      }
+      response.write(body.subarray(from, from + 16384));
+      const next = from + 16384;
+      setTimeout(() => send(next), Math.max(0, began + (next / rate) * 1000 - Date.now()));
+    };
+    send(0);
+  };
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(0, '127.0.0.1', () => {
       done({
         origin: `http://127.0.0.1:${server.address().port}`,
-        close: () => new Promise((closed) => server.close(closed)),
+        bytesSent: () => sent,
+        // Kept-alive connections end too: a closed server answers nothing.
+        close: () => new Promise((closed) => {
+          server.close(closed);
+          for (const socket of sockets) socket.destroy();
+        }),
       });
     });
   });
 }
 
-// Debian's Chromium, headless, drawing WebGL with SwiftShader.
-export function launchBrowser() {
-  const args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio'];
+// Debian's Chromium, headless, drawing WebGL with SwiftShader. `args`:
+// more switches (e.g. --disable-3d-apis).
+export function launchBrowser(args = []) {
+  args = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--mute-audio', ...args];
   // Chromium's sandbox refuses to start as root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
@@ -78,11 +128,19 @@ export class Screen {
     this.width = width;
     this.height = height;
     this.rgba = data;
+    this.dx = 0;
+    this.dy = 0;
+  }
+
+  // The same screenshot read with (0, 0) at (dx, dy): a picture that the
+  // page shows away from its top left corner, read in its own pixels.
+  offset(dx, dy) {
+    return Object.assign(Object.create(Screen.prototype), this, { dx: this.dx + dx, dy: this.dy + dy });
   }
 
   // The pixel at (x, y) as 0xRRGGBB.
   pixel(x, y) {
-    const o = (y * this.width + x) * 4;
+    const o = ((y + this.dy) * this.width + x + this.dx) * 4;
     return (this.rgba[o] << 16) | (this.rgba[o + 1] << 8) | this.rgba[o + 2];
   }
 
@@ -115,18 +173,27 @@ export async function waitFor(what, check, limit = kEffectLimit) {
 // Where a failed screen wait leaves its last screenshot.
 const kShotDir = process.env.TARVO_WEB_SHOTS ?? join(tmpdir(), 'tarvo-web-shots');
 
-// One program's page in a tab of its own, with what it wrote on the
-// console, every request it made to another origin than the server, and
-// every request that failed.
+// One program's page in a browser context of its own (its own storage and
+// service worker), with what it wrote on the console, the page errors,
+// every request it made to another origin than the server, and every
+// request that failed. `viewport` may ask for a touch screen (hasTouch,
+// isMobile) and a deviceScaleFactor.
 export class ProgramPage {
   static async open(browser, origin, program, viewport = { width: 1024, height: 768 }) {
-    const page = await browser.newPage();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
     await page.setViewport(viewport);
     const self = new ProgramPage(page, program);
+    self.context = context;
+    self.origin = origin;
     page.on('console', (message) => {
       (message.type() === 'log' ? self.stdout : self.stderr).push(message.text());
+      if (message.type() === 'error') self.consoleErrors.push(message.text());
     });
-    page.on('pageerror', (error) => self.stderr.push(`page error: ${error.message}`));
+    page.on('pageerror', (error) => {
+      self.stderr.push(`page error: ${error.message}`);
+      self.pageErrors.push(error.message);
+    });
     page.on('response', (response) => {
       if (response.status() >= 400) self.failed.push(`${response.status()} ${response.url()}`);
     });
@@ -145,6 +212,8 @@ export class ProgramPage {
     this.stderr = [];
     this.foreign = [];
     this.failed = [];
+    this.consoleErrors = [];
+    this.pageErrors = [];
     this.shots = 0;
   }
 
@@ -181,13 +250,65 @@ export class ProgramPage {
     return this.page.evaluate(() => (Module.calledRun ? Module._zgl_Get(700) : 0));
   }
 
+  // A touch through the DevTools protocol (open the page with hasTouch):
+  // `type` is touchStart, touchMove or touchEnd, and `points` the fingers
+  // then on the screen, as [x, y] or [x, y, id] (the id defaults to the
+  // finger's place in the list).
+  async touch(type, ...points) {
+    this.cdp ??= await this.page.createCDPSession();
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y, id], n) => ({ x, y, id: id ?? n })),
+    });
+  }
+
+  // Resolves after the page's next `n` animation frames (the engine makes
+  // one pass in each).
+  frames(n) {
+    return this.page.evaluate((n) => new Promise((done) => {
+      const step = () => (--n <= 0 ? done() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
+  }
+
+  // What the program wrote on its standard error (the page keeps it).
+  programStderr() {
+    return this.page.evaluate(() => window.tarvoStderr ?? ['(the page keeps no standard error)']);
+  }
+
+  // The engine's frame rate against the page's own animation frames over
+  // the same `seconds` (once the program draws): { engine, page }, in
+  // frames a second. The engine's figure is zgl_Get(700) read once a
+  // second, averaged.
+  frameRates(seconds = 3) {
+    return this.page.evaluate((seconds) => new Promise((done) => {
+      let frames = 0, counting = true;
+      const readings = [];
+      const start = performance.now();
+      const count = () => {
+        if (!counting) return;
+        frames++;
+        requestAnimationFrame(count);
+      };
+      requestAnimationFrame(count);
+      const read = setInterval(() => {
+        readings.push(Module._zgl_Get(700));
+        if (readings.length < seconds) return;
+        clearInterval(read);
+        counting = false;
+        const elapsed = (performance.now() - start) / 1000;
+        done({ engine: readings.reduce((a, b) => a + b) / readings.length, page: frames / elapsed });
+      }, 1000);
+    }), seconds);
+  }
+
   // The program's exit status once it has ended, else null.
   exitStatus() {
     return this.page.evaluate(() => window.tarvoExitStatus ?? null);
   }
 
   close() {
-    return this.page.close();
+    return this.context.close();
   }
 }
 

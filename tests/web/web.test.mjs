@@ -12,6 +12,9 @@ import { resolve } from 'node:path';
 import {
   ProgramPage, keepForDocs, kStartLimit, kEffectLimit, launchBrowser, serve, waitFor,
 } from './support.mjs';
+import {
+  blue, countPixels, findWood, floorDrawn, kExit, kNewGame, lit, mainMenuShown,
+} from './scenes.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
   resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
@@ -28,10 +31,6 @@ after(async () => {
   await server?.close();
 });
 
-// The floor (800 x 16 at y 492) is the first thing every program draws
-// that a blank or half-made canvas lacks: seeing it means a frame is up.
-const floorDrawn = (screen) => screen.brightness(100, 494, 800, 10) > 40;
-
 // The pointer, away from everything the tests look at.
 const kAway = [900, 700];
 
@@ -47,25 +46,28 @@ const programs = ['proto_a', 'proto_b', 'proto_c'];
 const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
 
 for (const program of programs) {
-  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, draws over 30 frames a second`,
+  test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, writes nothing on standard error, draws a frame on every animation frame`,
     async (t) => {
       const page = await open(program);
       try {
         await page.waitForScreen('the floor, and black below it',
           (screen) => floorDrawn(screen) && screen.brightness(0, 600, 1024, 160) < 5, kStartLimit);
-        // The head-up display's figure, zgl_Get(700): frames presented in
-        // the last whole second, with the level alone.
-        let fps = 0;
-        await waitFor('over 30 frames a second', async () => (fps = await page.fps()) > 30,
-          kEffectLimit).catch((error) => {
-          error.message += ` (last figure ${fps})`;
-          throw error;
-        });
-        t.diagnostic(`${program}: ${fps} frames a second`);
+        // The head-up display's figure, zgl_Get(700) (frames presented in
+        // the last whole second, with the level alone), against the
+        // browser's animation frames over the same seconds: a loaded
+        // machine slows both, a loop that skips frames only the engine's.
+        await waitFor('the engine\'s first whole second', async () => (await page.fps()) > 0);
+        const rates = await page.frameRates();
+        t.diagnostic(`${program}: ${rates.engine.toFixed(1)} frames a second, the page ${rates.page.toFixed(1)}`);
+        assert.ok(rates.engine >= 0.8 * rates.page,
+          `the engine drew ${rates.engine.toFixed(1)} frames a second, the page had ${rates.page.toFixed(1)}`);
         assert.equal(await page.page.title(), captions[program]);
         assert.deepEqual(page.foreign, []);
         assert.deepEqual(page.failed, []);
-        assert.deepEqual(page.stderr.filter((line) => /error/i.test(line)), []);
+        // A missing font or picture is reported on standard error only.
+        assert.deepEqual(await page.programStderr(), []);
+        assert.deepEqual(page.pageErrors, []);
+        assert.deepEqual(page.consoleErrors, []);
       } finally {
         await page.close();
       }
@@ -133,32 +135,6 @@ function resets(out) {
   return found;
 }
 
-// The main menu's buttons, centred on x 512, by their centre's y.
-const kExit = 500, kNewGame = 320;
-
-// How much bluer than red a rectangle is, on average: the buttons' glow is
-// cyan, and nothing else on the menus is.
-function blueness(screen, x, y, w, h) {
-  let sum = 0;
-  for (let row = y; row < y + h; row++) {
-    for (let column = x; column < x + w; column++) {
-      const p = screen.pixel(column, row);
-      sum += (p & 0xff) - (p >> 16);
-    }
-  }
-  return sum / (w * h);
-}
-
-// A button's glow under the pointer, just above its visible part.
-const lit = (centreY) => (screen) =>
-  blueness(screen, 440, centreY - 25, 144, 4) > blueness(screen, 330, centreY - 25, 40, 4) + 20;
-
-// The main menu: the logo over the buttons, and no playfield under them.
-const mainMenuShown = (screen) =>
-  screen.brightness(350, 140, 320, 70) > 30 && !floorDrawn(screen) &&
-  screen.brightness(440, kNewGame - 10, 144, 20) > 15 &&
-  screen.brightness(440, kExit - 10, 144, 20) > 15;
-
 test('proto_c: a middle click writes the reset lines to the console; Escape opens the menu, whose "Выход" ends the program and the page says so',
   async () => {
     const page = await open('proto_c');
@@ -209,35 +185,6 @@ test('proto_c: a middle click writes the reset lines to the console; Escape open
   });
 
 // ---- the canvas scaled to the browser window ----
-
-// The floor's wood and the crate's planks: brown, red well above blue.
-const wooden = (rgb) => (rgb >> 16) > 80 && (rgb >> 16) > (rgb & 0xff) + 40;
-
-// The balls' glass: blue, with little red.
-const blue = (rgb) => (rgb & 0xff) > 150 && (rgb >> 16) < 100;
-
-function countPixels(screen, [left, top, right, bottom], test) {
-  let count = 0;
-  for (let y = top; y <= bottom; y++) {
-    for (let x = left; x <= right; x++) count += test(screen.pixel(x, y)) ? 1 : 0;
-  }
-  return count;
-}
-
-function findWood(screen, [left, top, right, bottom]) {
-  const found = { count: 0, left: Infinity, top: Infinity, right: -1, bottom: -1 };
-  for (let y = top; y <= bottom; y++) {
-    for (let x = left; x <= right; x++) {
-      if (!wooden(screen.pixel(x, y))) continue;
-      found.count++;
-      found.left = Math.min(found.left, x);
-      found.right = Math.max(found.right, x);
-      found.top = Math.min(found.top, y);
-      found.bottom = Math.max(found.bottom, y);
-    }
-  }
-  return found;
-}
 
 // proto_a's canvas (1024 x 768) in a 1600 x 900 page shows at 1200 x 900
 // from x = 200, every canvas length times 1.171875, between black bars;
