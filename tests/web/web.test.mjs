@@ -225,21 +225,27 @@ test('proto_a in a wider page: its canvas scaled and centred between black bars,
         throw error;
       });
 
-      // The pointer to the canvas's centre, then out over the left bar,
-      // where a left click is not reported; a right click back on the
-      // canvas drops a ball there. Once the ball is seen, a crate from the
-      // click on the bar would have been made too (in the same tick or
-      // before): there must be none.
-      await mouse.move(800, 450);
-      await page.waitForScreen('no wood where a crate would drop',
-        (screen) => findWood(screen, dropArea).count < 50);
+      // The pointer to canvas (850, 300), then out over the left bar, where a
+      // left click is not reported; a right click back on the canvas drops a
+      // ball at canvas (150, 300). Once the ball is seen, a crate from the
+      // click on the bar would have been made too: under canvas (850, 300)
+      // in an earlier tick, or beside the ball when both clicks fall in one
+      // tick (the game reads the pointer once a tick). There must be none in
+      // either place. The laser aimed at either place meets no rope; aimed
+      // at the canvas's centre it cuts one, and the ball swinging down tips
+      // the seesaw into the place where the last step looks for a crate.
+      const crateAreas = [[1120, 270, 1220, 380], [300, 270, 400, 380]];
+      await mouse.move(1196, 352);
+      await page.waitForScreen('no wood where a crate would drop', (screen) =>
+        crateAreas.every((area) => findWood(screen, area).count < 50));
       await mouse.move(100, 450);
       await mouse.click(100, 450);
-      // Canvas (150, 300): the ball falls onto the floor, clear of the seesaw.
       await mouse.click(376, 352, { button: 'right' });
       await page.waitForScreen('the blue ball below (376, 352)',
         (screen) => countPixels(screen, [330, 300, 420, 590], blue) > 500);
-      assert.ok(findWood(await page.screen(), dropArea).count < 50, 'a click on the bar made a crate');
+      const afterBall = await page.screen();
+      assert.ok(crateAreas.every((area) => findWood(afterBall, area).count < 50),
+        'a click on the bar made a crate');
 
       // A click at the page's centre drops a crate centred 25 canvas pixels
       // up and left of canvas (512, 384): page x 741 .. 800 from y 391 down.
