@@ -3,11 +3,15 @@
 # build-win/tarvo-windows-x86_64.zip holds proto_a.exe, proto_b.exe,
 # proto_c.exe, ZenGL.dll, the SDL DLLs, Data/ and the licence texts.
 #
-#   tools/build-windows.sh [--tests]
+#   tools/build-windows.sh [--tests] [--tick-bench]
 #
-#   --tests   also builds the Windows test suite (tarvo_tests.exe) and the
-#             host-side driver of the end-to-end tests; tools/test-windows.sh
-#             runs both under Wine.
+#   --tests        also builds the Windows test suite (tarvo_tests.exe) and
+#                  the host-side driver of the end-to-end tests;
+#                  tools/test-windows.sh runs both under Wine.
+#   --tick-bench   also builds the game's tick benchmark for Windows
+#                  (build-win/bench) and runs it under Wine, in a private
+#                  prefix, in turn with the native one (build/bench/tick_bench,
+#                  from the usual build), N = 1000.
 #
 # Steps: the Debian packages (MinGW-w64, Wine, ...); the sources of SDL2,
 # SDL2_image and Box2D as Debian source packages, fetched through a private
@@ -23,11 +27,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-2}
 with_tests=false
+tick_bench=false
 for arg in "$@"; do
   case "$arg" in
     --tests) with_tests=true ;;
+    --tick-bench) tick_bench=true ;;
     *)
-      echo "usage: $0 [--tests]" >&2
+      echo "usage: $0 [--tests] [--tick-bench]" >&2
       exit 2
       ;;
   esac
@@ -132,9 +138,44 @@ if $with_tests; then
   tests=ON
   host_targets=(tarvo_wine_e2e)
 fi
+# The tick benchmark under Wine against the native one, when asked: three
+# rounds, each running the native program and then the Windows one, so that
+# both meet the same load on the machine.
+run_tick_bench() {
+  echo "== tick benchmark: building it for Windows (build-win/bench)"
+  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF
+  local native=$root/build/bench/tick_bench
+  if [ ! -x "$native" ]; then
+    echo "== tick benchmark: no native build/bench/tick_bench to compare with (cmake --build build --target tick_bench)" >&2
+    exit 1
+  fi
+  local run_dir
+  run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-bench.XXXXXX")
+  (
+    export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    unset DISPLAY WAYLAND_DISPLAY WINEPATH
+    trap 'timeout 20 wineserver -k >/dev/null 2>&1 || true; rm -rf "$run_dir"' EXIT
+    echo "== tick benchmark: making a private Wine prefix"
+    timeout 180 wineboot -i >/dev/null 2>&1
+    timeout 60 wineserver -w
+    # Wine's server stays up between the rounds, as it would for a player.
+    wineserver -p
+    echo "== tick benchmark: $(wine --version), $(uname -m)"
+    for round in 1 2 3; do
+      echo "== round $round: native (build/bench/tick_bench)"
+      "$native" 1000 | tail -n 1
+      echo "== round $round: Windows under Wine (build-win/bench/bench/tick_bench.exe)"
+      wine "$out/bench/bench/tick_bench.exe" 1000 | tr -d '\r' | tail -n 1
+    done
+  )
+}
+
 fetch_sources
 build_deps
 bake_data "$tests" "${host_targets[@]}"
 build_project win -DTARVO_TESTS="$tests"
 pack
+if $tick_bench; then
+  run_tick_bench
+fi
 echo "== done in $(($(date +%s) - started)) s"

@@ -1,10 +1,12 @@
 // What only the Windows build has, read from the built files themselves:
 // whether a program is a console program is written into its executable by
 // the linker, apart from the program's description, and the two must
-// agree; ZenGL.dll exports the interface's operations and nothing else.
+// agree; ZenGL.dll exports the interface's operations and nothing else; the
+// programs take their sine and cosine from Windows' C runtime.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -42,23 +44,31 @@ WORD Subsystem(const std::string &path) {
   return nt != nullptr ? nt->OptionalHeader.Subsystem : 0;
 }
 
+// The file offset of an address in the loaded image, or 0 when no section
+// holds it.
+size_t FileOffset(const IMAGE_NT_HEADERS64 *nt, DWORD rva) {
+  const IMAGE_SECTION_HEADER *sections = IMAGE_FIRST_SECTION(nt);
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+    const IMAGE_SECTION_HEADER &section = sections[i];
+    if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
+      return rva - section.VirtualAddress + section.PointerToRawData;
+    }
+  }
+  return 0;
+}
+
+// The NUL-terminated string at a file offset, cut at the file's end.
+std::string StringAt(const std::vector<char> &bytes, size_t at) {
+  if (at == 0 || at >= bytes.size()) return {};
+  return std::string(bytes.data() + at, strnlen(bytes.data() + at, bytes.size() - at));
+}
+
 // The names a DLL exports, read from its export directory in the file.
 std::set<std::string> ExportedNames(const std::string &path) {
   const std::vector<char> bytes = ReadFile(path);
   const IMAGE_NT_HEADERS64 *nt = NtHeaders(bytes);
   if (nt == nullptr) return {};
-  const IMAGE_SECTION_HEADER *sections = IMAGE_FIRST_SECTION(nt);
-  // File offset of an address in the loaded image, or 0 when no section
-  // holds it.
-  const auto offset = [&](DWORD rva) -> size_t {
-    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-      const IMAGE_SECTION_HEADER &section = sections[i];
-      if (rva >= section.VirtualAddress && rva < section.VirtualAddress + section.SizeOfRawData) {
-        return rva - section.VirtualAddress + section.PointerToRawData;
-      }
-    }
-    return 0;
-  };
+  const auto offset = [&](DWORD rva) { return FileOffset(nt, rva); };
   const IMAGE_DATA_DIRECTORY &entry =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   const size_t at = offset(entry.VirtualAddress);
@@ -71,10 +81,43 @@ std::set<std::string> ExportedNames(const std::string &path) {
     if (namesAt == 0 || slot + sizeof(DWORD) > bytes.size()) return {};
     DWORD nameRva;
     std::memcpy(&nameRva, bytes.data() + slot, sizeof nameRva);
-    const size_t nameAt = offset(nameRva);
-    if (nameAt == 0 || nameAt >= bytes.size()) return {};
-    names.insert(
-        std::string(bytes.data() + nameAt, strnlen(bytes.data() + nameAt, bytes.size() - nameAt)));
+    const std::string name = StringAt(bytes, offset(nameRva));
+    if (name.empty()) return {};
+    names.insert(name);
+  }
+  return names;
+}
+
+// The functions an executable imports by name from one DLL (named in lower
+// case), read from its import directory in the file.
+std::set<std::string> ImportedNames(const std::string &path, const std::string &dll) {
+  const std::vector<char> bytes = ReadFile(path);
+  const IMAGE_NT_HEADERS64 *nt = NtHeaders(bytes);
+  if (nt == nullptr) return {};
+  const IMAGE_DATA_DIRECTORY &entry =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  std::set<std::string> names;
+  for (size_t at = FileOffset(nt, entry.VirtualAddress);
+       at != 0 && at + sizeof(IMAGE_IMPORT_DESCRIPTOR) <= bytes.size();
+       at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    IMAGE_IMPORT_DESCRIPTOR import;
+    std::memcpy(&import, bytes.data() + at, sizeof import);
+    if (import.Name == 0) break;
+    std::string name = StringAt(bytes, FileOffset(nt, import.Name));
+    for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != dll) continue;
+    const DWORD thunks =
+        import.OriginalFirstThunk != 0 ? import.OriginalFirstThunk : import.FirstThunk;
+    for (size_t slot = FileOffset(nt, thunks);
+         slot != 0 && slot + sizeof(ULONGLONG) <= bytes.size(); slot += sizeof(ULONGLONG)) {
+      ULONGLONG thunk;
+      std::memcpy(&thunk, bytes.data() + slot, sizeof thunk);
+      if (thunk == 0) break;
+      if (IMAGE_SNAP_BY_ORDINAL64(thunk)) continue;
+      // IMAGE_IMPORT_BY_NAME: a two-byte hint, then the name.
+      const size_t byName = FileOffset(nt, static_cast<DWORD>(thunk));
+      if (byName != 0) names.insert(StringAt(bytes, byName + sizeof(WORD)));
+    }
   }
   return names;
 }
@@ -93,6 +136,36 @@ TEST(EngineLibrary, ExportsTheOperationsAndNothingElse) {
   const std::set<std::string> operations = {ZGL_OPERATIONS(ZGL_NAME)};
 #undef ZGL_NAME
   EXPECT_EQ(ExportedNames(std::string(TARVO_BIN_DIR) + "/ZenGL.dll"), operations);
+}
+
+// MinGW's own sinf, cosf and sincosf run the x87 unit and made the tick
+// 1.8 times as slow as on Linux; every program takes Windows' ones instead.
+TEST(Executables, TakeSineAndCosineFromWindowsCRuntime) {
+  for (const TVariant *variant : {&ProtoA, &ProtoB, &ProtoC}) {
+    const std::string exe = std::string(TARVO_BIN_DIR) + "/" + variant->Name + ".exe";
+    const std::set<std::string> imports = ImportedNames(exe, "msvcrt.dll");
+    for (const char *function : {"sinf", "cosf"}) {
+      EXPECT_EQ(imports.count(function), 1u) << exe << " does not import " << function;
+    }
+  }
+}
+
+// The replacements answer as the functions they stand for: each of a sine
+// and cosine pair (also when GCC merges them into sincosf) is the right one
+// and as exact as a float can be.
+TEST(Win32Math, SineAndCosineAreRightAndExact) {
+  const float angles[] = {0.0f, 0.5f, -1.25f, 3.1415927f, 100.0f, -1234.5f};
+  for (const float angle : angles) {
+    volatile float read = angle;  // keeps GCC from folding the calls away
+    const float x = read;         // one value: GCC merges the pair into sincosf
+    const float s = std::sin(x);
+    const float c = std::cos(x);
+    EXPECT_NEAR(s, std::sin(static_cast<double>(angle)), 2e-7) << angle;
+    EXPECT_NEAR(c, std::cos(static_cast<double>(angle)), 2e-7) << angle;
+    const double y = read;
+    EXPECT_NEAR(std::sin(y), std::sin(static_cast<long double>(angle)), 1e-15) << angle;
+    EXPECT_NEAR(std::cos(y), std::cos(static_cast<long double>(angle)), 1e-15) << angle;
+  }
 }
 
 }  // namespace
