@@ -134,7 +134,8 @@ if $with_tests; then
 fi
 fetch_sources
 build_deps
-bake_data "$tests" "${host_targets[@]}"
-build_project win -DTARVO_TESTS="$tests"
+# The host also draws the programs' icon and packs it as tarvo.ico.
+bake_data "$tests" tarvo_windows_icon "${host_targets[@]}"
+build_project win -DTARVO_TESTS="$tests" -DTARVO_HOST_ICON="$out/host/packaging/tarvo.ico"
 pack
 echo "== done in $(($(date +%s) - started)) s"
