@@ -1,6 +1,7 @@
 # What the Windows build adds to the files it makes: version information in
-# every executable and DLL, and the game's icon in the programs. Included by
-# the top-level CMakeLists.txt when building for Windows only.
+# every executable and DLL, the game's icon in the programs, and the values
+# the installer's script takes from the project. Included by the top-level
+# CMakeLists.txt when building for Windows only.
 enable_language(RC)
 
 # The icon is drawn by artgen on the build machine (packaging/CMakeLists.txt,
@@ -11,7 +12,7 @@ if(NOT EXISTS "${TARVO_HOST_ICON}")
   message(FATAL_ERROR "A Windows build needs TARVO_HOST_ICON: the tarvo.ico of a native build")
 endif()
 
-# The licence's copyright line, as the files carry it.
+# The licence's copyright line, as the files and the installer carry it.
 file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TARVO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 if(NOT TARVO_COPYRIGHT)
   message(FATAL_ERROR "LICENSE has no line that begins with 'Copyright '")
@@ -48,3 +49,8 @@ function(tarvo_windows_resources target description)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${TARVO_HOST_ICON})
   endif()
 endfunction()
+
+# What the installer's script (tarvo.nsi) takes from the project, as NSIS
+# defines; tools/build-windows.sh hands this file to makensis.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/project.nsh.in
+               ${CMAKE_BINARY_DIR}/packaging/windows/project.nsh @ONLY)
