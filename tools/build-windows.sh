@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows programs on this Debian machine and packs them:
 # build-win/tarvo-windows-x86_64.zip holds proto_a.exe, proto_b.exe,
-# proto_c.exe, ZenGL.dll, the SDL DLLs, Data/ and the licence texts.
+# proto_c.exe, ZenGL.dll, the SDL DLLs, Data/ and the licence texts;
+# build-win/tarvo-setup-x86_64.exe, the installer made with NSIS, installs the
+# same files (packaging/windows/tarvo.nsi).
 #
 #   tools/build-windows.sh [--tests] [--tick-bench]
 #
@@ -20,7 +22,8 @@
 # libraries and GoogleTest cross-built once into build-win/deps/ (kept
 # between runs, rebuilt when the toolchain file or a version changes); the
 # Data folder baked on the host by the project's own tools; the programs and
-# ZenGL.dll cross-built in build-win/win/; the zip. Safe to run again.
+# ZenGL.dll cross-built in build-win/win/; the zip; the installer. Safe to
+# run again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,6 +48,10 @@ prefix=$deps/prefix
 toolchain=$root/tools/windows/mingw-w64-x86_64.cmake
 triple=x86_64-w64-mingw32
 zip=$out/tarvo-windows-x86_64.zip
+setup=$out/tarvo-setup-x86_64.exe
+# The date the shipped files carry: SOURCE_DATE_EPOCH when set, else the
+# last commit's.
+source_date=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 started=$(date +%s)
 
 echo "== checking packages"
@@ -106,7 +113,8 @@ pack() {
   cp "$bin"/proto_a.exe "$bin"/proto_b.exe "$bin"/proto_c.exe "$bin"/ZenGL.dll "$stage/"
   cp "$prefix"/bin/SDL2.dll "$prefix"/bin/SDL2_image.dll "$stage/"
   cp -r "$bin/Data" "$stage/Data"
-  $triple-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
+  # strip writes its time into each file's header, or SOURCE_DATE_EPOCH.
+  SOURCE_DATE_EPOCH=$source_date $triple-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll
   # The project's own licence, once the tree has one.
   if [ -f "$root/LICENSE" ]; then licence Tarvo.txt "$root/LICENSE"; fi
   licence SDL2.txt "$(source_dir libsdl2)/LICENSE.txt"
@@ -126,9 +134,62 @@ pack() {
   licence GCC-runtime.txt /usr/share/doc/gcc-mingw-w64-base/copyright
   licence MinGW-w64.txt /usr/share/doc/mingw-w64-common/copyright
   check_imports "$stage"
+  # Every file dated by the last commit, not by this build: the installer
+  # keeps the dates, and two builds of one commit make the same installer
+  # (the zip records each file's change time too, which no date can set).
+  find "$stage" -exec touch -h -d "@$source_date" {} +
   rm -f "$zip"
   (cd "$out/stage" && cmake -E tar cf "$zip" --format=zip tarvo)
   echo "== zip: $zip ($(du -k "$zip" | cut -f1) KB)"
+}
+
+# A path of the zip's folder as the installer names it below $INSTDIR.
+nsis_path() {
+  local path=$1
+  echo "\$INSTDIR${path:+\\${path//\//\\}}"
+}
+
+# The installer's two macros, written from the zip's folder: SetOutPath and
+# File for each folder and its files, and Delete and RMDir for the same,
+# the deepest folders last. makensis is given absolute paths and keeps only
+# the names.
+write_listing() {
+  local listing=$1 dir path i bad
+  local -a files dirs
+  mapfile -t files < <(cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+  mapfile -t dirs < <(cd "$stage" && find . -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort)
+  bad=$(printf '%s\n' "${files[@]}" "${dirs[@]}" | grep '[^A-Za-z0-9._/-]' || true)
+  if [ -n "$bad" ]; then
+    echo "== installer: names NSIS would read otherwise, in the zip's folder: $bad" >&2
+    exit 1
+  fi
+  {
+    echo "; Written by tools/build-windows.sh from the zip's folder."
+    echo "!macro TarvoInstallFiles"
+    for dir in "" "${dirs[@]}"; do
+      echo "  SetOutPath \"$(nsis_path "$dir")\""
+      for path in "${files[@]}"; do
+        if [ "$(dirname "$path")" = "${dir:-.}" ]; then echo "  File \"$stage/$path\""; fi
+      done
+    done
+    echo "!macroend"
+    echo "!macro TarvoRemoveFiles"
+    for path in "${files[@]}"; do echo "  Delete \"$(nsis_path "$path")\""; done
+    for ((i = ${#dirs[@]} - 1; i >= 0; i--)); do echo "  RMDir \"$(nsis_path "${dirs[i]}")\""; done
+    echo "!macroend"
+  } >"$listing"
+}
+
+installer() {
+  echo "== installer: makensis"
+  local dir=$out/installer
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  write_listing "$dir/files.nsh"
+  rm -f "$setup"
+  makensis -V2 -INPUTCHARSET UTF8 -DPROJECT="$out/win/packaging/windows/project.nsh" \
+    -DLISTING="$dir/files.nsh" -DOUTFILE="$setup" packaging/windows/tarvo.nsi
+  echo "== installer: $setup ($(du -k "$setup" | cut -f1) KB)"
 }
 
 # The tests also need the host's driver of the end-to-end tests under Wine.
@@ -143,7 +204,7 @@ fi
 # both meet the same load on the machine.
 run_tick_bench() {
   echo "== tick benchmark: building it for Windows (build-win/bench)"
-  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF
+  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF -DTARVO_HOST_ICON="$out/host/packaging/tarvo.ico"
   local native=$root/build/bench/tick_bench
   if [ ! -x "$native" ]; then
     echo "== tick benchmark: no native build/bench/tick_bench to compare with (cmake --build build --target tick_bench)" >&2
@@ -172,9 +233,11 @@ run_tick_bench() {
 
 fetch_sources
 build_deps
-bake_data "$tests" "${host_targets[@]}"
-build_project win -DTARVO_TESTS="$tests"
+# The host also draws the programs' icon and packs it as tarvo.ico.
+bake_data "$tests" tarvo_windows_icon "${host_targets[@]}"
+build_project win -DTARVO_TESTS="$tests" -DTARVO_HOST_ICON="$out/host/packaging/tarvo.ico"
 pack
+installer
 if $tick_bench; then
   run_tick_bench
 fi

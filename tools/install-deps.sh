@@ -7,7 +7,8 @@
 #                                 and the Debian packaging tools the install tests use
 #   tools/install-deps.sh package build, plus the tools that make and check the .deb
 #   tools/install-deps.sh windows build, plus the MinGW-w64 cross compilers, Wine, GoogleTest's
-#                                 sources and what the tests under Wine need (tools/build-windows.sh)
+#                                 sources, the icon and installer tools (icoutils, NSIS) and what
+#                                 the tests under Wine need (tools/build-windows.sh)
 #   tools/install-deps.sh web     build, plus emscripten, Node.js with npm and Chromium: the pages and
 #                                 their tests in a headless browser (tools/build-web.sh, tools/test-web.sh)
 #   tools/install-deps.sh --list SET   prints the set's packages, one a line, and installs nothing
@@ -39,10 +40,12 @@ package_packages=(dpkg-dev file desktop-file-utils lintian)
 # not compile. Mesa's DRI drivers are only a Recommends of Wine's libraries,
 # but without them every accelerated renderer fails under Wine. dpkg-dev
 # unpacks the Debian source packages of SDL2, SDL2_image and Box2D.
+# icoutils packs the icon's pictures into the .ico the executables carry;
+# nsis makes the installer.
 windows_packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 libgl1-mesa-dri dpkg-dev googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool icoutils nsis
 )
 
 # Emscripten uses Debian's own toolchain and system libraries (no ports,

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Windows zip and its tests (tools/build-windows.sh --tests) and
-# runs them under Wine:
+# Builds the Windows zip, the installer and their tests
+# (tools/build-windows.sh --tests) and runs them under Wine:
 #   1. tarvo_tests.exe, the game's suite on the test engine, without a display;
-#   2. the end-to-end tests: the zip unzipped into a fresh folder, its
-#      programs started from there with no WINEPATH, on a private Xvfb server.
+#   2. the end-to-end tests, on a private Xvfb server: the zip unzipped into a
+#      fresh folder, its programs started from there with no WINEPATH; the
+#      icon and version information of its files and of the installer; the
+#      installer run silently, the game started from what it installed, and
+#      the silent uninstall.
 # Wine gets a private prefix made for this run (deleted at the end), without
-# the Mono and Gecko installers. Safe to run again.
+# the Mono and Gecko installers, and without the menu entries and icons Wine
+# would otherwise make on this machine for the shortcuts made in the prefix.
+# Safe to run again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +22,7 @@ tools/build-windows.sh --tests
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-wine.XXXXXX")
 export WINEPREFIX=$run_dir/prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH DISPLAY WAYLAND_DISPLAY
 cleanup() {
   timeout 20 wineserver -k >/dev/null 2>&1 || true
@@ -47,10 +52,10 @@ echo "== wine: tarvo_tests.exe"
 # so that the programs below get new ones on the tests' X server.
 timeout 60 wineserver -w
 
-echo "== wine: end-to-end tests of the unzipped programs"
+echo "== wine: end-to-end tests of the unzipped programs and of the installer"
 mkdir -p "$run_dir/unzipped"
 (cd "$run_dir/unzipped" && cmake -E tar xf "$out/tarvo-windows-x86_64.zip")
-TARVO_WIN_FOLDER=$run_dir/unzipped/tarvo TARVO_WIN_PROBE=$out/win/tests/errorbox_probe.exe \
-  "$out/host/tests/tarvo_wine_e2e"
+TARVO_WIN_FOLDER=$run_dir/unzipped/tarvo TARVO_WIN_TESTS=$out/win/tests \
+  TARVO_WIN_INSTALLER=$out/tarvo-setup-x86_64.exe "$out/host/tests/tarvo_wine_e2e"
 
 echo "== wine: all tests passed"

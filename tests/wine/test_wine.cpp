@@ -1,186 +1,30 @@
 // End to end on Windows: the programs of the Windows zip, unzipped, run
 // under Wine on a private Xvfb server, driven with xdotool and looked at
-// through screenshots. Runs on the Linux host (tools/test-windows.sh):
-//
-//   TARVO_WIN_FOLDER  the unzipped folder (proto_a.exe, ZenGL.dll, Data/, ...)
-//   TARVO_WIN_PROBE   errorbox_probe.exe, which reads a message box's texts
-//   WINEPREFIX        a Wine prefix made for this run
-//
-// The X server, the programs' output, the screenshots, xdotool and the
-// polls are the end-to-end tests' (tests/e2e/uEndToEnd.h); what is Wine's
-// own is here: the programs run through `wine`, their windows have a frame
-// that Wine draws and lie wherever Wine puts them, and Wine takes from one
-// to several seconds to start a program, so the polls here look every
-// 100 ms and leave the cores to it (the screen waits, which read the
-// server in-process, look every 25 ms).
+// through screenshots (tests/wine/uWine.h says what the run provides).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "tests/e2e/uEndToEnd.h"
+#include "tests/wine/uWine.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr milliseconds kWinePoll = 100ms;
-
-std::string Env(const char *name) {
-  const char *value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The environment Wine runs the programs in: the end-to-end tests' bare
-// one (PATH, HOME) with the run's prefix, no Mono or Gecko installers, no
-// WINEPATH (the folder must hold all a program needs).
-std::vector<std::string> WineEnv(bool withDisplay) {
-  std::vector<std::string> env = withDisplay ? DisplayEnv() : BareEnv();
-  env.insert(env.end(), {"WINEDEBUG=-all",
-                         "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEPREFIX=" + Env("WINEPREFIX")});
-  return env;
-}
-
-std::string WineCommand(const std::string &tail) {
-  std::string command = "env -i";
-  for (const std::string &entry : WineEnv(true)) command += " '" + entry + "'";
-  return command + " " + tail;
-}
-
-// Runs xdotool on the test display. A move, click, focus or key that
-// fails says so here, with xdotool's own words, instead of showing up later
-// as a wait that timed out.
-::testing::AssertionResult Xdo(const std::string &args) {
-  const TShellRun run = Shell("DISPLAY=" + TXvfb::Display() + " xdotool " + args + " 2>&1");
-  if (run.Exit == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
-}
-
-// A Windows program started with `wine` in its folder, its standard output
-// and error read through pipes (Windows ends lines with CR LF).
-class TWineProgram : public TProgram {
- public:
-  TWineProgram(const fs::path &folder, const std::string &exe, bool withDisplay)
-      : TProgram("/usr/bin/wine", folder, WineEnv(withDisplay), {exe}) {}
-};
-
-// The canvas is 1024 x 768; the program's window is the canvas plus the
-// frame that Wine draws itself when no window manager runs.
-constexpr int kCanvasW = 1024;
-constexpr int kCanvasH = 768;
-
-// A top-level window of the test display, found by its exact title.
-struct TWindow {
-  std::string Id;
-  int X = 0, Y = 0, W = 0, H = 0;
-  // Where the canvas's top left is on the screen: the frame's left, right
-  // and bottom edges are equally wide, its top holds the caption too.
-  int CanvasX() const { return X + (W - kCanvasW) / 2; }
-  int CanvasY() const { return Y + H - kCanvasH - (W - kCanvasW) / 2; }
-  // Mean brightness (0 to 255) of a rectangle of the canvas as `screen`
-  // shows it; -1 when the rectangle leaves the screen: where the window
-  // lies is Wine's choice.
-  double Brightness(const TScreen &screen, int x, int y, int w, int h) const {
-    x += CanvasX();
-    y += CanvasY();
-    return screen.Contains(x, y, w, h) ? screen.Brightness(x, y, w, h) : -1;
-  }
-};
-
-std::optional<TWindow> FindWindow(const std::string &title) {
-  const TShellRun search =
-      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
-  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
-  TWindow window;
-  window.Id = search.Out.substr(0, search.Out.find('\n'));
-  const TShellRun geometry = RunXdo(TXvfb::Display(), "getwindowgeometry --shell " + window.Id);
-  std::istringstream lines(geometry.Out);
-  for (std::string line; std::getline(lines, line);) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    const int value = std::atoi(line.c_str() + eq + 1);
-    if (key == "X") window.X = value;
-    if (key == "Y") window.Y = value;
-    if (key == "WIDTH") window.W = value;
-    if (key == "HEIGHT") window.H = value;
-  }
-  if (geometry.Exit != 0 || window.W <= 0) return std::nullopt;
-  return window;
-}
-
-// Asks a program to close as the system does when its window is closed:
-// a close message to each of its top-level windows (taskkill without /F).
-void AskToClose(const std::string &exe) { Shell(WineCommand("wine taskkill /IM " + exe)); }
-
-class WineEndToEnd : public ::testing::Test {
+// Each test runs the programs in a copy of the unzipped folder of its own.
+class WineEndToEnd : public TWineTest {
  protected:
   void SetUp() override {
     const fs::path unzipped = Env("TARVO_WIN_FOLDER");
     ASSERT_TRUE(fs::is_regular_file(unzipped / "proto_a.exe"))
         << "TARVO_WIN_FOLDER must name the unzipped folder; it is '" << unzipped.string() << "'";
-    ASSERT_FALSE(Env("WINEPREFIX").empty()) << "WINEPREFIX must name the run's Wine prefix";
-    FDir = fs::temp_directory_path() /
-           ("tarvo-wine-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FDir);
+    TWineTest::SetUp();
     fs::copy(unzipped, FDir, fs::copy_options::recursive);
   }
-  void TearDown() override {
-    // The next program starts on a settled Wine; after a failure nothing
-    // of this test may linger in it.
-    Shell(WineCommand(HasFailure() ? "wineserver -k" : "timeout 30 wineserver -w"));
-    if (!HasFailure()) fs::remove_all(FDir);
-  }
-
-  // Polls screenshots until `check` holds; the last one is kept in the
-  // test's folder when it does not.
-  ::testing::AssertionResult WaitForScreen(TProgram &program, const std::string &what,
-                                           const TScreenCheck &check, milliseconds limit) {
-    return ::WaitForScreen(TXvfb::Display(), &program, what, check, limit,
-                           FDir / ("failed-" + std::to_string(++FShots) + ".png"));
-  }
-
-  // Waits for the program's window and for its play screen: the floor drawn
-  // and the screen below it black. Fails early when the program ends.
-  ::testing::AssertionResult WaitForPlayScreen(TProgram &program, const std::string &title,
-                                               TWindow &window) {
-    std::optional<TWindow> found;
-    if (!Eventually([&] { return (found = FindWindow(title)) || !program.Running(); }, 60s,
-                    kWinePoll) ||
-        !found) {
-      return ::testing::AssertionFailure()
-             << "no window titled '" << title << "' (the program "
-             << (program.Running() ? "still runs" : "ended") << "); it wrote:\n"
-             << program.Stderr();
-    }
-    window = *found;
-    double floor = 0;
-    double below = 0;
-    ::testing::AssertionResult shown = WaitForScreen(
-        program, "the play screen",
-        [&](const TScreen &screen) {
-          floor = window.Brightness(screen, 100, 494, 800, 10);
-          below = window.Brightness(screen, 0, 600, kCanvasW, 160);
-          return floor > 40 && below < 5;
-        },
-        30s);
-    if (!shown) shown << ": floor brightness " << floor << ", below the floor " << below;
-    return shown;
-  }
-
-  fs::path FDir;
-
- private:
-  int FShots = 0;
 };
 
 struct TWindowsProgram {
@@ -200,7 +44,7 @@ TEST_F(WineEndToEnd, EveryProgramShowsItsPlayScreenAndEndsWithStatusZeroWhenAske
     ASSERT_TRUE(WaitForPlayScreen(program, p.Title, window)) << p.Exe;
     AskToClose(p.Exe);
     EXPECT_EQ(program.Wait(20s), 0) << p.Exe << " wrote:\n" << program.Stderr();
-    Shell(WineCommand("timeout 30 wineserver -w"));
+    WaitForWine();
   }
 }
 
@@ -280,8 +124,8 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
 
 TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatusOne) {
   fs::remove(FDir / "ZenGL.dll");
-  const fs::path probe = Env("TARVO_WIN_PROBE");
-  ASSERT_TRUE(fs::is_regular_file(probe)) << "TARVO_WIN_PROBE must name errorbox_probe.exe";
+  const fs::path probe = Probe("errorbox_probe.exe");
+  ASSERT_TRUE(fs::is_regular_file(probe)) << "TARVO_WIN_TESTS must name the folder of " << probe;
   for (const TWindowsProgram &p : kPrograms) {
     TWineProgram program(FDir, p.Exe, true);
     // The box is modal: the program waits in it until it is closed.
@@ -314,15 +158,8 @@ TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatus
     EXPECT_NE(program.Stderr().find("Error while loading ZenGL"), std::string::npos)
         << p.Exe << " wrote:\n"
         << program.Stderr();
-    Shell(WineCommand("timeout 30 wineserver -w"));
+    WaitForWine();
   }
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // gtest owns it. The X server is up within 10 s or the run fails.
-  ::testing::AddGlobalTestEnvironment(std::make_unique<TXvfb>(10s).release());
-  return RUN_ALL_TESTS();
-}

@@ -1,0 +1,179 @@
+#include "tests/wine/uWine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+std::string Env(const char *name) {
+  const char *value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::vector<std::string> WineEnv(bool withDisplay) {
+  std::vector<std::string> env = withDisplay ? DisplayEnv() : BareEnv();
+  env.insert(env.end(), {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
+                         "WINEPREFIX=" + Env("WINEPREFIX")});
+  return env;
+}
+
+std::string WineCommand(const std::string &tail) {
+  std::string command = "env -i";
+  for (const std::string &entry : WineEnv(true)) command += " '" + entry + "'";
+  return command + " " + tail;
+}
+
+std::string Quoted(const std::string &text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted += '\'';
+}
+
+TShellRun RunWine(const std::string &program, const std::string &args) {
+  TShellRun run = Shell(WineCommand("wine " + Quoted(program) + " " + args));
+  std::string out;
+  for (size_t i = 0; i < run.Out.size(); ++i) {
+    if (run.Out[i] != '\r' || i + 1 >= run.Out.size() || run.Out[i + 1] != '\n') {
+      out += run.Out[i];
+    }
+  }
+  run.Out = out;
+  return run;
+}
+
+void WaitForWine(int seconds) {
+  Shell(WineCommand("timeout " + std::to_string(seconds) + " wineserver -w"));
+}
+
+std::string WindowsPath(const fs::path &path) {
+  std::string windows = "Z:" + fs::absolute(path).lexically_normal().string();
+  for (char &c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+fs::path HostPath(const std::string &windowsPath) {
+  if (windowsPath.size() < 3 || (windowsPath.compare(0, 3, "C:\\") != 0)) return {};
+  std::string rest = windowsPath.substr(3);
+  for (char &c : rest) {
+    if (c == '\\') c = '/';
+  }
+  return fs::path(Env("WINEPREFIX")) / "drive_c" / rest;
+}
+
+fs::path Probe(const std::string &exe) { return fs::path(Env("TARVO_WIN_TESTS")) / exe; }
+
+::testing::AssertionResult Xdo(const std::string &args) {
+  const TShellRun run = Shell("DISPLAY=" + TXvfb::Display() + " xdotool " + args + " 2>&1");
+  if (run.Exit == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
+}
+
+std::optional<TWindow> FindWindow(const std::string &title) {
+  const TShellRun search =
+      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
+  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
+  TWindow window;
+  window.Id = search.Out.substr(0, search.Out.find('\n'));
+  const TShellRun geometry = RunXdo(TXvfb::Display(), "getwindowgeometry --shell " + window.Id);
+  std::istringstream lines(geometry.Out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::atoi(line.c_str() + eq + 1);
+    if (key == "X") window.X = value;
+    if (key == "Y") window.Y = value;
+    if (key == "WIDTH") window.W = value;
+    if (key == "HEIGHT") window.H = value;
+  }
+  if (geometry.Exit != 0 || window.W <= 0) return std::nullopt;
+  return window;
+}
+
+void AskToClose(const std::string &exe) { Shell(WineCommand("wine taskkill /IM " + exe)); }
+
+::testing::AssertionResult ReadResources(const fs::path &file, TResources &out) {
+  const TShellRun run = RunWine(Probe("resource_probe.exe").string(), Quoted(WindowsPath(file)));
+  out = {};
+  out.Text = run.Out;
+  if (run.Exit != 0) {
+    return ::testing::AssertionFailure() << "resource_probe.exe could not read " << file
+                                         << " (status " << run.Exit << "): " << run.Out;
+  }
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    const size_t space = line.find(' ');
+    if (line.rfind("icon ", 0) == 0) {
+      out.Icon = line.substr(5);
+    } else if (eq != std::string::npos && (space == std::string::npos || eq < space)) {
+      out.Values[line.substr(0, eq)] = line.substr(eq + 1);
+    } else if (space != std::string::npos && line.substr(space + 1) != "missing") {
+      out.Values[line.substr(0, space)] = line.substr(space + 1);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void TWineTest::SetUp() {
+  ASSERT_FALSE(Env("WINEPREFIX").empty()) << "WINEPREFIX must name the run's Wine prefix";
+  FDir =
+      fs::temp_directory_path() / ("tarvo-wine-" + std::to_string(getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(FDir);
+  fs::create_directories(FDir);
+}
+
+void TWineTest::TearDown() {
+  // The next test starts on a settled Wine; after a failure nothing of
+  // this test may linger in it.
+  if (HasFailure()) {
+    Shell(WineCommand("wineserver -k"));
+  } else {
+    WaitForWine();
+    fs::remove_all(FDir);
+  }
+}
+
+::testing::AssertionResult TWineTest::WaitForScreen(TProgram &program, const std::string &what,
+                                                    const TScreenCheck &check, milliseconds limit) {
+  return ::WaitForScreen(TXvfb::Display(), &program, what, check, limit,
+                         FDir / ("failed-" + std::to_string(++FShots) + ".png"));
+}
+
+::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram &program, const std::string &title,
+                                                        TWindow &window) {
+  std::optional<TWindow> found;
+  if (!Eventually([&] { return (found = FindWindow(title)) || !program.Running(); }, 60s,
+                  kWinePoll) ||
+      !found) {
+    return ::testing::AssertionFailure()
+           << "no window titled '" << title << "' (the program "
+           << (program.Running() ? "still runs" : "ended") << "); it wrote:\n"
+           << program.Stderr();
+  }
+  window = *found;
+  double floor = 0;
+  double below = 0;
+  ::testing::AssertionResult shown = WaitForScreen(
+      program, "the play screen",
+      [&](const TScreen &screen) {
+        floor = window.Brightness(screen, 100, 494, 800, 10);
+        below = window.Brightness(screen, 0, 600, kCanvasW, 160);
+        return floor > 40 && below < 5;
+      },
+      30s);
+  if (!shown) shown << ": floor brightness " << floor << ", below the floor " << below;
+  return shown;
+}

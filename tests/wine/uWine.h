@@ -1,0 +1,143 @@
+// The tests of the Windows build under Wine, driven from the Linux host
+// (tools/test-windows.sh): what they share beyond the end-to-end support
+// library (tests/e2e/uEndToEnd.h), which keeps the X server, the programs'
+// output, the screenshots, xdotool and the polls. What is Wine's own is
+// here: the programs run through `wine`, their windows have a frame that
+// Wine draws and lie wherever Wine puts them, Windows paths, and the
+// Windows helpers (errorbox_probe.exe, resource_probe.exe,
+// shortcut_probe.exe) that read what only Windows' own functions show.
+//
+// Wine takes from one to several seconds to start a program, so the polls
+// here look every 100 ms and leave the cores to it (the screen waits, which
+// read the server in-process, look every 25 ms).
+//
+// The environment tools/test-windows.sh sets:
+//
+//   WINEPREFIX          a Wine prefix made for this run
+//   TARVO_WIN_FOLDER    the unzipped folder (proto_a.exe, ZenGL.dll, Data/, ...)
+//   TARVO_WIN_TESTS     the Windows build's test folder, with the probes
+//   TARVO_WIN_INSTALLER tarvo-setup-x86_64.exe
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/uEndToEnd.h"
+
+constexpr milliseconds kWinePoll{100};
+
+// An environment variable, empty when unset.
+std::string Env(const char *name);
+
+// The environment Wine runs the programs in: the end-to-end tests' bare
+// one (PATH, HOME) with the run's prefix, no Mono or Gecko installers, no
+// menu entries on the host for the shortcuts made in the prefix, no
+// WINEPATH (a folder must hold all its programs need).
+std::vector<std::string> WineEnv(bool withDisplay);
+
+// A shell command line running `tail` in that environment, on the test
+// display.
+std::string WineCommand(const std::string &tail);
+
+// `text` as one word of a shell command line.
+std::string Quoted(const std::string &text);
+
+// Runs a Windows program with `args` (a shell's words) under Wine, with
+// WineCommand, and waits for it: its status and what it wrote on standard
+// output, with the CR of each CR LF dropped.
+TShellRun RunWine(const std::string &program, const std::string &args);
+
+// Waits until every process of the prefix has ended, up to `seconds`.
+void WaitForWine(int seconds = 30);
+
+// A path of the host as Windows programs under Wine name it (drive Z: is
+// the host's root), and a path of the prefix's drive C: on the host.
+std::string WindowsPath(const fs::path &path);
+fs::path HostPath(const std::string &windowsPath);
+
+// A Windows helper of the Windows build's test folder, as a host path.
+fs::path Probe(const std::string &exe);
+
+// Runs xdotool on the test display. A move, click, focus or key that
+// fails says so here, with xdotool's own words, instead of showing up later
+// as a wait that timed out.
+::testing::AssertionResult Xdo(const std::string &args);
+
+// A Windows program started with `wine` in `folder`, its standard output
+// and error read through pipes (Windows ends lines with CR LF). `exe` is
+// what wine is given: a name in the folder or a Windows path.
+class TWineProgram : public TProgram {
+ public:
+  TWineProgram(const fs::path &folder, const std::string &exe, bool withDisplay)
+      : TProgram("/usr/bin/wine", folder, WineEnv(withDisplay), {exe}) {}
+};
+
+// The canvas is 1024 x 768; the program's window is the canvas plus the
+// frame that Wine draws itself when no window manager runs.
+constexpr int kCanvasW = 1024;
+constexpr int kCanvasH = 768;
+
+// A top-level window of the test display, found by its exact title.
+struct TWindow {
+  std::string Id;
+  int X = 0, Y = 0, W = 0, H = 0;
+  // Where the canvas's top left is on the screen: the frame's left, right
+  // and bottom edges are equally wide, its top holds the caption too.
+  int CanvasX() const { return X + (W - kCanvasW) / 2; }
+  int CanvasY() const { return Y + H - kCanvasH - (W - kCanvasW) / 2; }
+  // Mean brightness (0 to 255) of a rectangle of the canvas as `screen`
+  // shows it; -1 when the rectangle leaves the screen: where the window
+  // lies is Wine's choice.
+  double Brightness(const TScreen &screen, int x, int y, int w, int h) const {
+    x += CanvasX();
+    y += CanvasY();
+    return screen.Contains(x, y, w, h) ? screen.Brightness(x, y, w, h) : -1;
+  }
+};
+
+std::optional<TWindow> FindWindow(const std::string &title);
+
+// Asks a program to close as the system does when its window is closed:
+// a close message to each of its top-level windows (taskkill without /F).
+void AskToClose(const std::string &exe);
+
+// What resource_probe.exe reads from a file: the line describing its first
+// icon ("16x16/32 32x32/32 48x48/32 256x256/png", "none"), and the rest of
+// its lines by their first word ("fileversion", "type", "translation") or
+// by the version string's name ("ProductName"). A string the file lacks
+// is absent from Values.
+struct TResources {
+  std::string Icon;
+  std::map<std::string, std::string> Values;
+  std::string Text;  // everything the probe wrote, for messages
+};
+::testing::AssertionResult ReadResources(const fs::path &file, TResources &out);
+
+// A test with a scratch folder of its own (kept when the test fails, with
+// the last screenshot of a failed wait in it), which leaves Wine settled
+// for the next test.
+class TWineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Polls screenshots until `check` holds; the last one is kept in the
+  // scratch folder when it does not.
+  ::testing::AssertionResult WaitForScreen(TProgram &program, const std::string &what,
+                                           const TScreenCheck &check, milliseconds limit);
+
+  // Waits for the program's window and for its play screen: the floor drawn
+  // and the screen below it black. Fails early when the program ends.
+  ::testing::AssertionResult WaitForPlayScreen(TProgram &program, const std::string &title,
+                                               TWindow &window);
+
+  fs::path FDir;
+
+ private:
+  int FShots = 0;
+};
