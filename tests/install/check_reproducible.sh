@@ -82,6 +82,10 @@ show_difference() {
         <(readelf -SW "$work/two/tree/$file" | awk '{ $1 = ""; print }') | head -20
       diff <(strings -a -n 8 "$work/one/tree/$file") <(strings -a -n 8 "$work/two/tree/$file") |
         head -20
+    elif [ "$(file -b --mime-encoding "$work/one/tree/$file")" = binary ]; then
+      # file(1) tells a gzip's stored name and time, a picture's size.
+      echo "  first:  $(file -b "$work/one/tree/$file")"
+      echo "  second: $(file -b "$work/two/tree/$file")"
     else
       diff "$work/one/tree/$file" "$work/two/tree/$file" | head -20
     fi
