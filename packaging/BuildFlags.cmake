@@ -20,8 +20,6 @@ find_program(TARVO_DPKG_BUILDFLAGS dpkg-buildflags
   REQUIRED)
 
 foreach(kind CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
-  # Run from the source folder, whose path dpkg-buildflags maps to "." in
-  # its -ffile-prefix-map.
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
             ${TARVO_DPKG_BUILDFLAGS} --get ${kind}
@@ -31,7 +29,9 @@ foreach(kind CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
     COMMAND_ERROR_IS_FATAL ANY)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   # -O<level> and -g<anything>: the build type says how far to optimise.
-  list(FILTER flags EXCLUDE REGEX "^-(O|g)")
+  # dpkg-buildflags' own -ffile-prefix-map maps the folder it ran in; the
+  # maps below cover the source and the build folder.
+  list(FILTER flags EXCLUDE REGEX "^-(O|g|ffile-prefix-map=)")
   set(TARVO_DEB_${kind} ${flags})
 endforeach()
 if(NOT "-fstack-protector-strong" IN_LIST TARVO_DEB_CFLAGS
