@@ -27,7 +27,7 @@ source "$source_dir/tools/lib/package-build.sh"
 # build's output goes to a log shown only when the build fails.
 build() {
   local log=$work/$1.log started=$SECONDS
-  if ! (set -e && build_package "$source_dir" "$2" && cp "$PACKAGE_DEB" "$work/$1.deb") >"$log" 2>&1; then
+  if ! (build_package "$source_dir" "$2" && cp "$PACKAGE_DEB" "$work/$1.deb") >"$log" 2>&1; then
     cat "$log"
     echo "FAILED: the $1 build did not make a package"
     exit 1

@@ -10,14 +10,16 @@
 build_package() {
   local source=$1 dir=$2
   PACKAGE_DEB=
+  # Each step returns on failure by itself: a caller that tests the
+  # function's status runs it with `set -e` switched off.
   echo "== ${dir}: configuring (Release, hardened)"
   cmake -S "$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_HARDENING=ON \
-    -DTARVO_TESTS=OFF -DTARVO_BENCH=OFF >/dev/null
+    -DTARVO_TESTS=OFF -DTARVO_BENCH=OFF >/dev/null || return 1
   echo "== ${dir}: building the programs, libZenGL.so, Data/, the icon and the documents"
-  cmake --build "$dir" -j "${JOBS:-2}"
+  cmake --build "$dir" -j "${JOBS:-2}" || return 1
   echo "== ${dir}: making the package"
   rm -f "$dir"/tarvo_*.deb
-  (cd "$dir" && cpack -G DEB)
+  (cd "$dir" && cpack -G DEB) || return 1
   local debs
   shopt -s nullglob
   debs=("$dir"/tarvo_*.deb)
