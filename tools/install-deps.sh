@@ -4,7 +4,7 @@
 #   tools/install-deps.sh build   compilers, CMake, the libraries, the data tools
 #   tools/install-deps.sh run     build, plus Xvfb and a screenshot tool for machines without a display
 #   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool,
-#                                 and the Debian packaging tools the install tests use
+#                                 and the Debian packaging tools the install and package tests use
 #   tools/install-deps.sh package build, plus the tools that make and check the .deb
 #   tools/install-deps.sh windows build, plus the MinGW-w64 cross compilers, Wine, GoogleTest's
 #                                 sources, the icon and installer tools (icoutils, NSIS) and what
@@ -27,15 +27,19 @@ build_packages=(
 )
 run_packages=(xvfb xauth imagemagick)
 # cpack's DEB generator runs `file` to find the binaries whose libraries
-# dpkg-shlibdeps turns into dependencies. strace records the programs the
-# tests start. SDL's message box on X11 draws with a core X font, which
-# Xvfb has only from xfonts-base: without it the box fails to open.
+# dpkg-shlibdeps turns into dependencies; git gives the package's files
+# their time, and the reproducibility test runs lintian on the package.
+# strace records the programs the tests start. SDL's message box on X11
+# draws with a core X font, which Xvfb has only from xfonts-base: without
+# it the box fails to open.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xdotool libx11-dev
   dpkg-dev file desktop-file-utils strace xfonts-base
+  lintian git
 )
-package_packages=(dpkg-dev file desktop-file-utils lintian)
+# The package's files carry the time of the last commit, which git reads.
+package_packages=(dpkg-dev file desktop-file-utils lintian git)
 # The posix thread model: with the win32 one std::mutex and std::thread do
 # not compile. Mesa's DRI drivers are only a Recommends of Wine's libraries,
 # but without them every accelerated renderer fails under Wine. dpkg-dev

@@ -1,0 +1,34 @@
+# Read by cpack before it makes the package (CPACK_PROJECT_CONFIG_FILE).
+#
+# Every entry of the package's archives gets one time, that of the source:
+# CPack's DEB generator stamps them with SOURCE_DATE_EPOCH when it is set
+# (and with each staged file's own time otherwise, which differs from one
+# build to the next). A time given from outside is kept; else it is the
+# last commit's time, or, without git, the time of the changelog's newest
+# entry, as Debian's own package builds take it.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch "")
+  if(CPACK_TARVO_GIT)
+    execute_process(
+      COMMAND ${CPACK_TARVO_GIT} -C ${CPACK_TARVO_SOURCE_DIR} log -1 --format=%ct
+      RESULT_VARIABLE status
+      OUTPUT_VARIABLE epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET)
+    if(NOT status EQUAL 0)
+      set(epoch "")
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$" AND CPACK_TARVO_PARSECHANGELOG)
+    execute_process(
+      COMMAND ${CPACK_TARVO_PARSECHANGELOG} -l ${CPACK_TARVO_CHANGELOG} -STimestamp
+      OUTPUT_VARIABLE epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "No time for the package's files: no git history in "
+                        "${CPACK_TARVO_SOURCE_DIR} and no dpkg-parsechangelog; set SOURCE_DATE_EPOCH")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
