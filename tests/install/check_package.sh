@@ -22,19 +22,8 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.
   exit 1
 fi
 
-passed=0
-failed=0
-# expect DESCRIPTION COMMAND...: the command must succeed.
-expect() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+# expect DESCRIPTION COMMAND... and expect_summary.
+source "$(dirname "$0")/../support/expect.sh"
 # The package names a Depends field lists, one a line, without versions.
 names() { tr ',|' '\n\n' <<<"$1" | awk 'NF { print $1 }'; }
 
@@ -69,5 +58,4 @@ expect "depends on no development package" test -z "$(names "$depends" | grep --
 controls=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 expect "control files are control and md5sums only, not: $controls" test "$controls" = "control md5sums "
 
-echo "$passed passed, $failed failed"
-test "$failed" -eq 0
+expect_summary

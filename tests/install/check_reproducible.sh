@@ -39,19 +39,8 @@ build second "$work/another/folder-for-the-second-build"
 first=$work/first.deb
 second=$work/second.deb
 
-passed=0
-failed=0
-# expect DESCRIPTION COMMAND...: the command must succeed.
-expect() {
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what"
-  fi
-}
+# expect DESCRIPTION COMMAND... and expect_summary.
+source "$(dirname "$0")/../support/expect.sh"
 
 # Every file of a package's two archives with its sha256, and each archive
 # entry's mode, owner, size and time, for showing what differs.
@@ -141,5 +130,4 @@ expect "lintian ran (status $lintian_status): $(cat "$work/lintian.err")" test "
 expect "lintian lists nothing; it lists:
 $lintian_out" test -z "$lintian_out"
 
-echo "$passed passed, $failed failed"
-test "$failed" -eq 0
+expect_summary
