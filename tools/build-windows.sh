@@ -213,11 +213,10 @@ run_tick_bench() {
   local run_dir
   run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-bench.XXXXXX")
   (
-    export WINEPREFIX=$run_dir/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    unset DISPLAY WAYLAND_DISPLAY WINEPATH
-    trap 'timeout 20 wineserver -k >/dev/null 2>&1 || true; rm -rf "$run_dir"' EXIT
+    source "$root/tools/lib/wine-prefix.sh"
+    trap 'wine_prefix_remove "$run_dir"' EXIT
     echo "== tick benchmark: making a private Wine prefix"
-    timeout 180 wineboot -i >/dev/null 2>&1
+    wine_private_prefix "$run_dir"
     timeout 60 wineserver -w
     # Wine's server stays up between the rounds, as it would for a player.
     wineserver -p

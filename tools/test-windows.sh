@@ -19,24 +19,13 @@ out=$root/build-win
 
 tools/build-windows.sh --tests
 
+source tools/lib/wine-prefix.sh
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-wine.XXXXXX")
-export WINEPREFIX=$run_dir/prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEPATH DISPLAY WAYLAND_DISPLAY
-cleanup() {
-  timeout 20 wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$run_dir"
-}
-trap cleanup EXIT
+trap 'wine_prefix_remove "$run_dir"' EXIT
 
 t0=$(date +%s)
 echo "== wine: making a private prefix"
-timeout 180 wineboot -i >"$run_dir/wineboot.log" 2>&1 || {
-  cat "$run_dir/wineboot.log" >&2
-  echo "== wine: wineboot failed or took over 180 s" >&2
-  exit 1
-}
+wine_private_prefix "$run_dir"
 # Without a window manager Wine would stall about 2 s on every window it
 # destroys unless it manages the windows itself.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
