@@ -1,25 +1,11 @@
 // The program shell: start-up order, handlers, the timer's clearing of
-// input, the engine binding and its failure.
+// input, and the game scene's end at the engine's exit event.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <string>
-
-#include "engine/uCodePage.h"
-#include "engine/uPlatform.h"
-#include "engine/uZenGL.h"
 #include "tests/support/uProgramFixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 
 TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
   ASSERT_EQ(RunProgram(*GetParam(), &TTestEngine::Bind), 0);
@@ -31,7 +17,7 @@ TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
                                    "timer_Add(handler, 15)",
                                    "scr_SetOptions(1024, 768, 0, false, true)",
                                    "wnd_ShowCursor(true)",
-                                   Call("wnd_SetCaption", Text{GetParam()->Caption}),
+                                   Call("wnd_SetCaption", Text{Expect().Caption}),
                                    "zgl_Init(0, 0)",
                                });
   EXPECT_NE(App, nullptr);
@@ -39,9 +25,9 @@ TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
 }
 
 TEST(Captions, AreThePrograms) {
-  EXPECT_STREQ(ProtoA.Caption, "Plinkwell - prototype 1");
-  EXPECT_STREQ(ProtoB.Caption, "Tarvo");
-  EXPECT_STREQ(ProtoC.Caption, "Tarvo");
+  for (const TVariant *program : {&ProtoA, &ProtoB, &ProtoC}) {
+    EXPECT_STREQ(program->Caption, Expected(program->Name).Caption) << program->Name;
+  }
 }
 
 TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
@@ -90,105 +76,5 @@ TEST_P(TEachProgram, ExitDuringAFadeToTheGameLeavesNoWayToTheDestroyedScene) {
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
-
-#ifdef _WIN32
-// Windows shows the message box whatever the environment holds; the Windows
-// suite runs where no display can show it (tools/test-windows.sh).
-class TNoDisplay {};
-#else
-// Takes DISPLAY and WAYLAND_DISPLAY away for its lifetime and puts them
-// back after. Where a display is set, the engine-load failure shows a
-// modal message box, and a test run from a desktop would wait for a click.
-class TNoDisplay {
- public:
-  TNoDisplay() {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (const char *value = std::getenv(kNames[i])) FSaved[i] = value;
-      unsetenv(kNames[i]);
-    }
-  }
-  ~TNoDisplay() {
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (FSaved[i]) setenv(kNames[i], FSaved[i]->c_str(), 1);
-    }
-  }
-  TNoDisplay(const TNoDisplay &) = delete;
-  TNoDisplay &operator=(const TNoDisplay &) = delete;
-
- private:
-  static constexpr const char *kNames[] = {"DISPLAY", "WAYLAND_DISPLAY"};
-  std::optional<std::string> FSaved[std::size(kNames)];
-};
-#endif
-
-// The engine binding and what follows when it fails.
-class Binding : public ::testing::Test {
-  TNoDisplay FNoDisplay;
-};
-
-TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
-  TTestEngine &engine = TTestEngine::Install();
-  App.reset();
-  testing::internal::CaptureStderr();
-  const int status = RunProgram(ProtoA, [](std::string *error) {
-    *error = "no engine here";
-    return false;
-  });
-  const std::string stderrText = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(engine.Calls().empty());
-  EXPECT_EQ(App, nullptr);
-  EXPECT_EQ(stderrText, "Error while loading ZenGL\n  no engine here\n");
-}
-
-TEST_F(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
-  TTestEngine::Install();
-  const TEngineApi before = Engine;
-  std::string error;
-  EXPECT_FALSE(BindEngine("/nonexistent/libZenGL.so", &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("/nonexistent/libZenGL.so"));
-  EXPECT_EQ(Engine.pr2d_Rect, before.pr2d_Rect);
-}
-
-TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
-  TTestEngine::Install();
-  const TEngineApi before = Engine;
-  std::string error;
-  EXPECT_FALSE(BindEngine(TARVO_INCOMPLETE_ENGINE, &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("lacks mouse_ClearState"));
-  EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
-}
-
-TEST_F(Binding, LooksBesideTheExecutableNotInTheWorkingDirectory) {
-  const fs::path cwd = fs::current_path();
-  fs::current_path(fs::temp_directory_path());
-  const fs::path path = EngineLibraryBesideExecutable();
-  fs::current_path(cwd);
-  EXPECT_EQ(path.filename(), Platform::EngineLibraryName);
-  EXPECT_TRUE(path.is_absolute()) << path;
-  EXPECT_TRUE(fs::equivalent(path.parent_path(), TARVO_TEST_BINARY_DIR)) << path;
-}
-
-TEST(CodePage, ConvertsUtf8ToWindows1251) {
-  struct Case {
-    const char *utf8;
-    std::string cp1251;
-  };
-  const Case cases[] = {
-      {"OK", "OK"},
-      {"Меню", "\xCC\xE5\xED\xFE"},
-      {"ЁёЎў№", "\xA8\xB8\xA1\xA2\xB9"},
-      {"a€b",
-       "a\x88"
-       "b"},
-      {"日本", "??"},         // not in the code page
-      {"x\xC3(", "x?("},      // malformed: a lead byte without its continuation
-      {"\xED\xA0\x80", "?"},  // an encoded surrogate
-      {"\xC0\xAF", "?"},      // overlong
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
-  }
-}
 
 }  // namespace

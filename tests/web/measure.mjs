@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 
 import { kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
+import { programs as allPrograms } from './expected.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
   resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
@@ -26,7 +27,7 @@ function option(name, fallback) {
 }
 const boxes = option('--boxes', 300);
 const runs = option('--runs', 3);
-const programs = args.length > 0 ? args : ['proto_a', 'proto_b', 'proto_c'];
+const programs = args.length > 0 ? args : allPrograms;
 
 // A visitor's mobile network as Chromium's DevTools call "fast 4G": 9
 // Mbit/s down and 60 ms more for each request, made by the test server

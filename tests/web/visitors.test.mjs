@@ -12,7 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 
 import { ProgramPage, kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
-import { blue, countPixels, findWood, floorDrawn, kExit, kNewGame, mainMenuShown } from './scenes.mjs';
+import { blue, countPixels, findWood, floorDrawn, mainMenuShown } from './scenes.mjs';
+import { kButtonX, kExit, kNewGame } from './expected.mjs';
 import { randomRun } from './random-input.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
@@ -191,11 +192,11 @@ test('touch: proto_c\'s Escape control opens the menu, whose buttons work by tap
   });
   try {
     await openMenu();
-    await tap(page, ...onPage(512, kNewGame));
+    await tap(page, ...onPage(kButtonX, kNewGame));
     await page.waitForScreen('a new game', (screen) => floorDrawn(screen.offset(kLeft, 0)));
     await openMenu();
     assert.equal(await page.exitStatus(), null, 'ended before "Выход" was tapped');
-    await tap(page, ...onPage(512, kExit));
+    await tap(page, ...onPage(kButtonX, kExit));
     await waitFor('the program\'s end', async () => (await page.exitStatus()) !== null);
     assert.equal(await page.exitStatus(), 0);
     await assertClean(page);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/uExpected.h"
 #include "tests/wine/uWine.h"
 
 using namespace std::chrono_literals;
@@ -287,7 +288,7 @@ TEST_F(WineInstaller, SilentInstallPutsEverythingInPlaceAndSilentUninstallTakesI
     ASSERT_TRUE(fs::is_directory(workdir)) << shortcutA["workdir"];
     TWineProgram program(workdir, shortcutA["target"], true);
     TWindow window;
-    ASSERT_TRUE(WaitForPlayScreen(program, "Plinkwell - prototype 1", window));
+    ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_a").Caption, window));
     AskToClose("proto_a.exe");
     EXPECT_EQ(program.Wait(20s), 0) << program.Stderr();
     WaitForWine();

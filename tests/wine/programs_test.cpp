@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/uExpected.h"
 #include "tests/wine/uWine.h"
 
 using namespace std::chrono_literals;
@@ -27,23 +28,14 @@ class WineEndToEnd : public TWineTest {
   }
 };
 
-struct TWindowsProgram {
-  const char *Exe;
-  const char *Title;
-};
-const TWindowsProgram kPrograms[] = {
-    {"proto_a.exe", "Plinkwell - prototype 1"},
-    {"proto_b.exe", "Tarvo"},
-    {"proto_c.exe", "Tarvo"},
-};
-
 TEST_F(WineEndToEnd, EveryProgramShowsItsPlayScreenAndEndsWithStatusZeroWhenAskedToClose) {
-  for (const TWindowsProgram &p : kPrograms) {
-    TWineProgram program(FDir, p.Exe, true);
+  for (const TExpectedProgram &p : kExpectedPrograms) {
+    const std::string exe = std::string(p.Name) + ".exe";
+    TWineProgram program(FDir, exe, true);
     TWindow window;
-    ASSERT_TRUE(WaitForPlayScreen(program, p.Title, window)) << p.Exe;
-    AskToClose(p.Exe);
-    EXPECT_EQ(program.Wait(20s), 0) << p.Exe << " wrote:\n" << program.Stderr();
+    ASSERT_TRUE(WaitForPlayScreen(program, p.Caption, window)) << exe;
+    AskToClose(exe);
+    EXPECT_EQ(program.Wait(20s), 0) << exe << " wrote:\n" << program.Stderr();
     WaitForWine();
   }
 }
@@ -51,7 +43,7 @@ TEST_F(WineEndToEnd, EveryProgramShowsItsPlayScreenAndEndsWithStatusZeroWhenAske
 TEST_F(WineEndToEnd, ProtoALeftClickDropsABox) {
   TWineProgram program(FDir, "proto_a.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(program, "Plinkwell - prototype 1", window));
+  ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_a").Caption, window));
   const auto at = [&](int x, int y) {
     return std::to_string(window.CanvasX() + x) + " " + std::to_string(window.CanvasY() + y);
   };
@@ -82,7 +74,7 @@ TEST_F(WineEndToEnd, ProtoALeftClickDropsABox) {
 TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
   TWineProgram program(FDir, "proto_c.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(program, "Tarvo", window));
+  ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_c").Caption, window));
   EXPECT_EQ(program.Stdout(), "") << "nothing before the reset";
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(window.CanvasX() + 500) + " " +
                   std::to_string(window.CanvasY() + 700) + " click 2"));
@@ -108,7 +100,7 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
     lines += last[i];
   }
   EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), std::count(last.begin(), last.end(), '\r'));
-  // Three lines per body; the level has 6 bodies and up to 32 rope
+  // Three lines per body: the level's bodies and up to all its rope
   // segments (the beam may have cut some).
   std::string expected;
   int n = 1;
@@ -116,8 +108,9 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
     expected += "Me " + std::to_string(n) + "\nMe FREE\ndbody " + std::to_string(n) + "\n";
   }
   EXPECT_EQ(lines, expected);
-  EXPECT_GE(n - 1, 6);
-  EXPECT_LE(n - 1, 38);
+  const TExpectedProgram &level = Expected("proto_c");
+  EXPECT_GE(n - 1, static_cast<int>(level.LevelBodies));
+  EXPECT_LE(n - 1, static_cast<int>(level.LevelBodies + level.RopeSegments));
   AskToClose("proto_c.exe");
   EXPECT_EQ(program.Wait(20s), 0) << program.Stderr();
 }
@@ -126,15 +119,16 @@ TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatus
   fs::remove(FDir / "ZenGL.dll");
   const fs::path probe = Probe("errorbox_probe.exe");
   ASSERT_TRUE(fs::is_regular_file(probe)) << "TARVO_WIN_TESTS must name the folder of " << probe;
-  for (const TWindowsProgram &p : kPrograms) {
-    TWineProgram program(FDir, p.Exe, true);
+  for (const TExpectedProgram &p : kExpectedPrograms) {
+    const std::string exe = std::string(p.Name) + ".exe";
+    TWineProgram program(FDir, exe, true);
     // The box is modal: the program waits in it until it is closed.
     const TShellRun found = Shell(WineCommand("wine '" + probe.string() + "' 30000"));
-    ASSERT_EQ(found.Exit, 0) << p.Exe << ": " << found.Out << program.Stderr();
-    EXPECT_EQ(found.Out, "owner none\r\nicon\r\ntext Error while loading ZenGL\r\n") << p.Exe;
+    ASSERT_EQ(found.Exit, 0) << exe << ": " << found.Out << program.Stderr();
+    EXPECT_EQ(found.Out, "owner none\r\nicon\r\ntext Error while loading ZenGL\r\n") << exe;
     std::optional<TWindow> box;
     ASSERT_TRUE(Eventually([&] { return (box = FindWindow("Error")).has_value(); }, 10s, kWinePoll))
-        << p.Exe;
+        << exe;
     // The icon is the error one: red.
     TScreen shot;
     ASSERT_TRUE(shot.Capture(TXvfb::Display()));
@@ -145,18 +139,18 @@ TEST_F(WineEndToEnd, WithoutZenGLDllEachProgramShowsTheErrorBoxAndEndsWithStatus
         red += ((px >> 16) & 0xFF) > 180 && ((px >> 8) & 0xFF) < 90 && (px & 0xFF) < 90;
       }
     }
-    EXPECT_GT(red, 100) << p.Exe << ": red pixels of the error icon";
-    EXPECT_FALSE(FindWindow(p.Title)) << p.Exe << ": no game window opens";
-    EXPECT_TRUE(program.Running()) << p.Exe << " waits in its box";
+    EXPECT_GT(red, 100) << exe << ": red pixels of the error icon";
+    EXPECT_FALSE(FindWindow(p.Caption)) << exe << ": no game window opens";
+    EXPECT_TRUE(program.Running()) << exe << " waits in its box";
     // No window manager gives the box the focus: the test does, then
     // presses Return through the X server as a keyboard would (a key sent
     // to the window instead leaves the next box of the same server closing
     // itself at once).
-    ASSERT_TRUE(Xdo("windowfocus --sync " + box->Id)) << p.Exe;
-    ASSERT_TRUE(Xdo("key Return")) << p.Exe;
-    EXPECT_EQ(program.Wait(20s), 1) << p.Exe;
+    ASSERT_TRUE(Xdo("windowfocus --sync " + box->Id)) << exe;
+    ASSERT_TRUE(Xdo("key Return")) << exe;
+    EXPECT_EQ(program.Wait(20s), 1) << exe;
     EXPECT_NE(program.Stderr().find("Error while loading ZenGL"), std::string::npos)
-        << p.Exe << " wrote:\n"
+        << exe << " wrote:\n"
         << program.Stderr();
     WaitForWine();
   }
