@@ -1,8 +1,14 @@
-// The program shell: start-up order, handlers, the timer's clearing of
-// input, and the game scene's end at the engine's exit event.
+// The program shell: start-up order, handlers, the seeding of the random
+// generator, the timer's clearing of input, and the game scene's end at
+// the engine's exit event.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
+#include "engine/uPlatform.h"
+#include "shell/uRandom.h"
 #include "tests/support/uProgramFixture.h"
 
 namespace {
@@ -76,5 +82,49 @@ TEST_P(TEachProgram, ExitDuringAFadeToTheGameLeavesNoWayToTheDestroyedScene) {
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
+
+// The program seeds its generator once, as it starts, with the system's
+// millisecond count, so that every run differs. The platform's clock read
+// just before and just after the start says which seeds the program may
+// have used; the generator's next draws tell which one it did. (The
+// fixture's Start seeds it again, to replay a run: not here.)
+TEST(Seeding, ProgramSeedsItsGeneratorWithTheClocksMillisecondsAtItsStart) {
+  for (const TVariant *program : {&ProtoA, &ProtoB, &ProtoC}) {
+    SCOPED_TRACE(program->Name);
+    TTestEngine::Install();
+    const uint32_t before = Platform::TickCountMs();
+    ASSERT_EQ(RunProgram(*program, &TTestEngine::Bind), 0);
+    const uint32_t after = Platform::TickCountMs();
+    const auto draws = [] {
+      std::vector<int32_t> drawn;
+      for (int i = 0; i < 8; ++i) drawn.push_back(Random(1 << 30));
+      return drawn;
+    };
+    const std::vector<int32_t> drawn = draws();
+    std::vector<uint32_t> seeds;
+    for (uint32_t clock = before;; ++clock) {
+      Randomize(clock);
+      if (draws() == drawn) seeds.push_back(clock);
+      if (clock == after) break;
+    }
+    EXPECT_EQ(seeds.size(), 1u) << "the clock read " << before << " before the start and " << after
+                                << " after it";
+    App.reset();
+  }
+}
+
+// The seed's clock counts milliseconds: over a stretch that the test's own
+// steady clock measures, it moves on as much, give or take the coarsest
+// tick a system has (Windows' count moves in steps of about 16 ms).
+TEST(Seeding, ClockCountsMilliseconds) {
+  using namespace std::chrono;
+  const auto start = steady_clock::now();
+  const uint32_t first = Platform::TickCountMs();
+  while (steady_clock::now() - start < milliseconds(200)) {
+  }
+  const uint32_t last = Platform::TickCountMs();
+  const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start).count();
+  EXPECT_NEAR(static_cast<double>(last - first), static_cast<double>(elapsed), 20);
+}
 
 }  // namespace
