@@ -1,25 +1,19 @@
 // The font and the textures, loaded once at the engine's load event and
 // read by everything that draws. A file that fails to load leaves its slot
-// null, and the engine draws nothing with it.
+// null, and the engine draws nothing with it. The texture slots and their
+// files are listed once, in uTextures.def.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "abi/zgl_abi.h"
 
 extern EngineFont *GameFont;
-extern EngineTexture *TexName;
-extern EngineTexture *TexPBT;
-extern EngineTexture *TexPBT_g;
-extern EngineTexture *TexPBT1;
-extern EngineTexture *TexPBT1_g;
-extern EngineTexture *TexBox;
-extern EngineTexture *TexParticle1;
-extern EngineTexture *TexParticle2;
-extern EngineTexture *TexSkyM;
-extern EngineTexture *TexBg;
-extern EngineTexture *TexHowTo;
+#define TEXTURE_SLOT(global, file) extern EngineTexture *global;
+#include "resources/uTextures.def"
 
 // One step of a program's resource list, run in the list's order.
 struct TResourceStep {
@@ -31,7 +25,16 @@ struct TResourceStep {
   uint16_t FrameHeight;
 };
 
-constexpr TResourceStep LoadTexture(EngineTexture **slot, const char *path) {
+// Never defined: a constant evaluation that reaches it fails to compile.
+void NotATextureSlotOfTheList();
+
+// Loads a slot of uTextures.def from its file.
+consteval TResourceStep LoadTexture(EngineTexture **slot) {
+  const char *path = nullptr;
+#define TEXTURE_SLOT(global, file) \
+  if (slot == &global) path = file;
+#include "resources/uTextures.def"
+  if (path == nullptr) NotATextureSlotOfTheList();
   return {TResourceStep::TKind::Texture, slot, path, 0, 0};
 }
 constexpr TResourceStep LoadFont(const char *path) {
@@ -39,6 +42,19 @@ constexpr TResourceStep LoadFont(const char *path) {
 }
 constexpr TResourceStep SetFrameSize(EngineTexture **slot, uint16_t width, uint16_t height) {
   return {TResourceStep::TKind::FrameSize, slot, nullptr, width, height};
+}
+
+// The steps of the lists given, one list after the other: a program's list
+// made of lists that other programs share.
+template <size_t... N>
+constexpr std::array<TResourceStep, (N + ...)> JoinResources(const TResourceStep (&...lists)[N]) {
+  std::array<TResourceStep, (N + ...)> joined{};
+  size_t at = 0;
+  const auto append = [&joined, &at](std::span<const TResourceStep> list) {
+    for (const TResourceStep &step : list) joined[at++] = step;
+  };
+  (append(lists), ...);
+  return joined;
 }
 
 // Empties every slot, then runs the steps in order.
