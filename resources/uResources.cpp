@@ -8,8 +8,7 @@ EngineFont *GameFont = nullptr;
 
 void LoadResources(std::span<const TResourceStep> steps) {
   GameFont = nullptr;
-#define TEXTURE_SLOT(global, file) global = nullptr;
-#include "resources/uTextures.def"
+  for (const TTextureSlot &slot : kTextureSlots) *slot.Global = nullptr;
   for (const TResourceStep &step : steps) {
     switch (step.Kind) {
       case TResourceStep::TKind::Texture:

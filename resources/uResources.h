@@ -25,23 +25,34 @@ struct TResourceStep {
   uint16_t FrameHeight;
 };
 
-// Never defined: a constant evaluation that reaches it fails to compile.
-void NotATextureSlotOfTheList();
-
-// Loads a slot of uTextures.def from its file.
-consteval TResourceStep LoadTexture(EngineTexture **slot) {
-  const char *path = nullptr;
-#define TEXTURE_SLOT(global, file) \
-  if (slot == &global) path = file;
+// The texture slots by their globals' names, for the programs' lists:
+// LoadTexture(TTexture::TexBox).
+enum class TTexture : uint8_t {
+#define TEXTURE_SLOT(global, file) global,
 #include "resources/uTextures.def"
-  if (path == nullptr) NotATextureSlotOfTheList();
-  return {TResourceStep::TKind::Texture, slot, path, 0, 0};
+};
+
+// Each slot's global and file, in the order of TTexture.
+struct TTextureSlot {
+  EngineTexture **Global;
+  const char *File;
+};
+inline constexpr TTextureSlot kTextureSlots[] = {
+#define TEXTURE_SLOT(global, file) {&global, file},
+#include "resources/uTextures.def"
+};
+
+// Loads the slot from its file.
+constexpr TResourceStep LoadTexture(TTexture texture) {
+  const TTextureSlot &slot = kTextureSlots[static_cast<size_t>(texture)];
+  return {TResourceStep::TKind::Texture, slot.Global, slot.File, 0, 0};
 }
 constexpr TResourceStep LoadFont(const char *path) {
   return {TResourceStep::TKind::Font, nullptr, path, 0, 0};
 }
-constexpr TResourceStep SetFrameSize(EngineTexture **slot, uint16_t width, uint16_t height) {
-  return {TResourceStep::TKind::FrameSize, slot, nullptr, width, height};
+constexpr TResourceStep SetFrameSize(TTexture texture, uint16_t width, uint16_t height) {
+  return {TResourceStep::TKind::FrameSize, kTextureSlots[static_cast<size_t>(texture)].Global,
+          nullptr, width, height};
 }
 
 // The steps of the lists given, one list after the other: a program's list

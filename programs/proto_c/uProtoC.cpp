@@ -7,16 +7,16 @@ namespace {
 
 // The logo first, then what every program loads, then the effects' pictures
 // and the how-to page's.
-constexpr TResourceStep kLogo[] = {LoadTexture(&TexName)};
+constexpr TResourceStep kLogo[] = {LoadTexture(TTexture::TexName)};
 constexpr TResourceStep kEffectsAndHowTo[] = {
-    LoadTexture(&TexParticle1),
-    LoadTexture(&TexParticle2),
-    SetFrameSize(&TexParticle1, 64, 64),
-    SetFrameSize(&TexParticle2, 64, 64),
-    LoadTexture(&TexSkyM),
-    SetFrameSize(&TexSkyM, 512, 256),
-    LoadTexture(&TexBg),
-    LoadTexture(&TexHowTo),
+    LoadTexture(TTexture::TexParticle1),
+    LoadTexture(TTexture::TexParticle2),
+    SetFrameSize(TTexture::TexParticle1, 64, 64),
+    SetFrameSize(TTexture::TexParticle2, 64, 64),
+    LoadTexture(TTexture::TexSkyM),
+    SetFrameSize(TTexture::TexSkyM, 512, 256),
+    LoadTexture(TTexture::TexBg),
+    LoadTexture(TTexture::TexHowTo),
 };
 constexpr auto kResources = JoinResources(kLogo, kPlayResources, kEffectsAndHowTo);
 
