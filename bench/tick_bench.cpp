@@ -14,20 +14,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/uZenGL.h"
 #include "physics/uWorld.h"
 #include "programs/uPrograms.h"
 
 namespace {
 
 constexpr int kTicks = 300;
-
-// The engine as far as a tick uses it: the pointer, which aims the beam.
-int32_t PointerX() { return 500; }
-int32_t PointerY() { return 600; }
+// The pointer, which aims the beam.
+constexpr TPoint kLaserTarget{500, 600};
 
 std::unique_ptr<TWorld> GameWorld(int boxes) {
-  auto world = std::make_unique<TWorld>(ProtoB.Game.World, TBodyTextures{nullptr, nullptr});
+  auto world = std::make_unique<TWorld>(ProtoB.Game.World);
   world->BuildLevel();
   world->AddBox(false, 500, 150, 100, 10, 0);
   int placed = 0;
@@ -44,7 +41,7 @@ std::unique_ptr<TWorld> GameWorld(int boxes) {
 double MeanTickUs(int boxes) {
   std::unique_ptr<TWorld> world = GameWorld(boxes);
   const auto start = std::chrono::steady_clock::now();
-  for (int tick = 0; tick < kTicks; ++tick) world->Process();
+  for (int tick = 0; tick < kTicks; ++tick) world->Process(kLaserTarget);
   const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
   if (world->FLaserPath.size() < 50) std::fprintf(stderr, "the beam made fewer than 50 casts\n");
   return spent.count() / kTicks;
@@ -59,8 +56,6 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: tick_bench [N [RUNS]]\n");
     return 2;
   }
-  Engine.mouse_X = &PointerX;
-  Engine.mouse_Y = &PointerY;
   // The first world grows the heap; it is not counted.
   MeanTickUs(boxes);
   std::vector<double> means;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/uWorldView.h"
 #include "physics/uWorld.h"
 #include "programs/uPrograms.h"
 #include "tests/support/uTestEngine.h"
@@ -25,6 +26,8 @@
 namespace {
 
 constexpr int kTicks = 300;
+// Straight down at the pivot, under the ceiling: the beam bounces all its casts.
+constexpr TPoint kLaserTarget{500, 600};
 
 std::vector<b2Vec2> BoxPositions(int count) {
   std::vector<b2Vec2> positions;
@@ -38,7 +41,7 @@ std::vector<b2Vec2> BoxPositions(int count) {
 }
 
 std::unique_ptr<TWorld> GameWorld(int boxes) {
-  auto world = std::make_unique<TWorld>(ProtoB.Game.World, TBodyTextures{nullptr, nullptr});
+  auto world = std::make_unique<TWorld>(ProtoB.Game.World);
   world->BuildLevel();
   world->AddBox(false, 500, 150, 100, 10, 0);
   for (const b2Vec2 &p : BoxPositions(boxes)) world->AddBox(true, p.x, p.y, 20, 20, 0);
@@ -46,11 +49,8 @@ std::unique_ptr<TWorld> GameWorld(int boxes) {
 }
 
 void GameTick(benchmark::State &state) {
-  TTestEngine &engine = TTestEngine::Install();
-  engine.SetRecording(false);
-  engine.MoveMouse(500, 600);
   std::unique_ptr<TWorld> world = GameWorld(static_cast<int>(state.range(0)));
-  for (auto _ : state) world->Process();
+  for (auto _ : state) world->Process(kLaserTarget);
   state.counters["casts"] = static_cast<double>(world->FLaserPath.size());
 }
 
@@ -123,12 +123,11 @@ void PlainTick(benchmark::State &state) {
 }
 
 void DrawWorld(benchmark::State &state) {
-  TTestEngine &engine = TTestEngine::Install();
-  engine.SetRecording(false);
-  engine.MoveMouse(500, 600);
+  TTestEngine::Install().SetRecording(false);
   std::unique_ptr<TWorld> world = GameWorld(static_cast<int>(state.range(0)));
-  world->Process();
-  for (auto _ : state) world->Draw();
+  world->Process(kLaserTarget);
+  const TWorldView view(*world, ProtoB.Game.View);
+  for (auto _ : state) view.Draw();
 }
 
 void Sizes(benchmark::internal::Benchmark *b) {
@@ -148,9 +147,8 @@ int main(int argc, char **argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   {
-    TTestEngine::Install().SetRecording(false);
     std::unique_ptr<TWorld> warmup = GameWorld(2000);
-    for (int tick = 0; tick < kTicks; ++tick) warmup->Process();
+    for (int tick = 0; tick < kTicks; ++tick) warmup->Process(kLaserTarget);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

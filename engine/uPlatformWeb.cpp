@@ -1,23 +1,22 @@
 // The browser (Emscripten): a page loads no library at run time, so the
 // engine library's objects are linked into each program and "opening the
 // library" hands out a table of its operations, bound at link time under
-// their export names (the same list as everywhere: zgl_abi.h). There is no
-// executable's folder, the message box is the page's alert, and the tick
-// count is the page's clock.
+// their export names (the same list as everywhere: abi/zgl_operations.def).
+// There is no executable's folder, the message box is the page's alert, and
+// the tick count is the page's clock.
 #include <emscripten.h>
 
 #include <cstring>
 
-#include "engine/uPlatform.h"
 #include "abi/zgl_abi.h"
+#include "engine/uPlatform.h"
 
 // The engine library's operations, as it defines them (C linkage). Not the
 // game's forwarders of uZenGL.h, which share their names in C++.
 namespace linked {
 extern "C" {
-#define ZGL_DECLARE(ret, name, params, args) ret name params;
-ZGL_OPERATIONS(ZGL_DECLARE)
-#undef ZGL_DECLARE
+#define ZGL_OPERATION(ret, name, params, args) ret name params;
+#include "abi/zgl_operations.def"
 }
 }  // namespace linked
 
@@ -31,9 +30,8 @@ struct TExport {
 };
 
 const TExport kExports[] = {
-#define ZGL_EXPORT_ENTRY(ret, name, params, args) {#name, reinterpret_cast<TProc>(&linked::name)},
-    ZGL_OPERATIONS(ZGL_EXPORT_ENTRY)
-#undef ZGL_EXPORT_ENTRY
+#define ZGL_OPERATION(ret, name, params, args) {#name, reinterpret_cast<TProc>(&linked::name)},
+#include "abi/zgl_operations.def"
 };
 
 // What OpenLibrary hands out: the program itself holds the operations.

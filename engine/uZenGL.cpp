@@ -22,11 +22,10 @@ bool BindEngine(const std::string &path, std::string *error) {
   }
   TEngineApi bound;
   std::string missing;
-#define ZGL_BIND(ret, name, params, args)                                                  \
+#define ZGL_OPERATION(ret, name, params, args)                                             \
   bound.name = reinterpret_cast<decltype(bound.name)>(Platform::FindProc(library, #name)); \
   if (bound.name == nullptr && missing.empty()) missing = #name;
-  ZGL_OPERATIONS(ZGL_BIND)
-#undef ZGL_BIND
+#include "abi/zgl_operations.def"
   if (!missing.empty()) {
     if (error != nullptr) *error = path + " lacks " + missing;
     Platform::CloseLibrary(library);

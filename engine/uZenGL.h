@@ -9,18 +9,16 @@
 #include "abi/zgl_abi.h"
 
 struct TEngineApi {
-#define ZGL_TABLE_ENTRY(ret, name, params, args) ret(*name) params = nullptr;
-  ZGL_OPERATIONS(ZGL_TABLE_ENTRY)
-#undef ZGL_TABLE_ENTRY
+#define ZGL_OPERATION(ret, name, params, args) ret(*name) params = nullptr;
+#include "abi/zgl_operations.def"
 };
 
 // The bound operations. Empty until BindEngine or a test installs a table.
 extern TEngineApi Engine;
 
-#define ZGL_FORWARD(ret, name, params, args) \
+#define ZGL_OPERATION(ret, name, params, args) \
   inline ret name params { return Engine.name args; }
-ZGL_OPERATIONS(ZGL_FORWARD)
-#undef ZGL_FORWARD
+#include "abi/zgl_operations.def"
 
 // Opens the library file at `path` and binds every operation by its export
 // name. Binds all or nothing: on failure `Engine` is left as it was and

@@ -7,8 +7,7 @@
 
 TGame::TGame(TAppScenes *owner, const TGameVariant &variant, std::ostream *console, TRandom random)
     : TGameScene(owner),
-      FMap(std::make_unique<TMap>(variant.World, variant.Hud, TBodyTextures{TexBox, TexPBT_g},
-                                  console)),
+      FMap(std::make_unique<TMap>(variant.World, variant.View, variant.Hud, console)),
       FCounter(variant.Counter),
       FMenuKey(variant.MenuKey),
       FSkyMoves(variant.SkyMoves) {

@@ -28,6 +28,7 @@ struct TCounterBox {
 
 struct TGameVariant {
   TWorldVariant World;
+  TWorldViewVariant View;
   THudVariant Hud;
   TCounterBox Counter;
   // Escape leaves the game for the main menu; the level stays as it is.

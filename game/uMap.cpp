@@ -4,13 +4,21 @@
 #include "engine/uZenGL.h"
 #include "resources/uResources.h"
 
-TMap::TMap(const TWorldVariant &world, const THudVariant &hud, TBodyTextures textures,
+TMap::TMap(const TWorldVariant &world, const TWorldViewVariant &view, const THudVariant &hud,
            std::ostream *console)
-    : FWorld(std::make_unique<TWorld>(world, textures, console)), FHud(hud) {
+    : FWorld(std::make_unique<TWorld>(world, console)), FView(*FWorld, view), FHud(hud) {
   for (const THudLine &line : FHud.Lines) FHelp.push_back(Utf8ToCp1251(line.Text));
 }
 
 void TMap::BuildLevel() { FWorld->Reset(); }
+
+void TMap::Process() {
+  // Two statements: the order of a call's arguments is not fixed, and the
+  // engine is asked for x first.
+  const int32_t x = mouse_X();
+  const int32_t y = mouse_Y();
+  FWorld->Process({static_cast<double>(x), static_cast<double>(y)});
+}
 
 void TMap::Click(int32_t x, int32_t y) {
   if (mouse_Click(M_BLEFT)) FWorld->AddBox(true, x - 25, y - 25, 50, 50, 0);
@@ -20,7 +28,7 @@ void TMap::Click(int32_t x, int32_t y) {
 
 void TMap::Draw() {
   batch2d_Begin();
-  FWorld->Draw();
+  FView.Draw();
   const auto drawLine = [this](float x, float y, const std::string &text) {
     if (FHud.Extended) {
       text_DrawEx(GameFont, x, y, 1.0f, 0.0f, text.c_str(), 255, 0xFFFFFF, 0);

@@ -1,7 +1,8 @@
 // The level map: stands between the play screen and the physics world. It
-// owns the world, forwards the game's tick to it, turns mouse clicks into
-// boxes, balls or a new level, and draws the world under the head-up
-// display (the frame rate and the program's help lines).
+// owns the world, forwards the game's tick to it with the pointer as the
+// laser's target, turns mouse clicks into boxes, balls or a new level, and
+// draws the world (through its view) under the head-up display (the frame
+// rate and the program's help lines).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/uWorldView.h"
 #include "physics/uWorld.h"
 
 struct THudLine {
@@ -30,12 +32,13 @@ struct THudVariant {
 
 class TMap {
  public:
-  TMap(const TWorldVariant &world, const THudVariant &hud, TBodyTextures textures,
+  TMap(const TWorldVariant &world, const TWorldViewVariant &view, const THudVariant &hud,
        std::ostream *console);
 
   // A new level: whatever the world holds goes, and the level is built once.
   void BuildLevel();
-  void Process() { FWorld->Process(); }
+  // The world's tick, its laser aimed at the pointer.
+  void Process();
   void Draw();
   // Routes this tick's clicks at the pointer (x, y): left adds a box
   // centred 25 pixels up and left of the pointer, right a ball centred on
@@ -47,6 +50,7 @@ class TMap {
   std::unique_ptr<TWorld> FWorld;
 
  private:
+  TWorldView FView;
   THudVariant FHud;
   std::vector<std::string> FHelp;  // the help lines in the engine's code page
 };

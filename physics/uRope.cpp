@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/uZenGL.h"
-
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr float kRopeMaxLength = 20;
 constexpr float kRopeDensity = 1;
 constexpr float kRopeFriction = 0;
@@ -15,8 +12,6 @@ constexpr float kRopeFriction = 0;
 // line shapes: Box2D's line shapes do not collide with each other, and a
 // ray starting on a line shape hits it again at once.
 constexpr float kSegmentHalfThickness = 0.5f;
-
-void DrawMarker(float x, float y) { pr2d_Rect(x - 2, y - 2, 4, 4, kWhite, 255, 0); }
 
 }  // namespace
 
@@ -48,21 +43,6 @@ void TRope::Cut(int32_t k) {
   if (FEndDynamic) {
     for (int32_t i = k; i <= last; ++i) FSegments[i]->SetEnabled(false);
     FEndDynamic = false;
-  }
-}
-
-void TRope::Draw() const {
-  for (size_t i = 0; i + 1 < FSegments.size(); ++i) {
-    const b2Body *a = FSegments[i];
-    const b2Body *b = FSegments[i + 1];
-    if (!a->IsEnabled() || !b->IsEnabled()) continue;
-    const b2Vec2 p = a->GetPosition();
-    const b2Vec2 q = b->GetPosition();
-    DrawMarker(p.x, p.y);
-    DrawMarker(q.x, q.y);
-    // Heat lowers green and blue alike: white when cool, red when hot.
-    const uint32_t color = kWhite - static_cast<uint32_t>(FHeat[i]) * 257u;
-    pr2d_Line(p.x, p.y, q.x, q.y, color, 255, 0);
   }
 }
 
@@ -164,10 +144,6 @@ class THeatedRopes final : public TRopeModel {
     for (TRope *rope : FRopes) rope->CoolDown();
   }
 
-  void Draw() const override {
-    for (const TRope *rope : FRopes) rope->Draw();
-  }
-
   void Release() override { FRopeStore.clear(); }
 
  private:
@@ -212,21 +188,6 @@ class TSegmentList final : public TRopeModel {
       FWorld.DestroyBody(segment);
     }
     return false;
-  }
-
-  void Draw() const override {
-    const b2Body *previous = nullptr;
-    for (const b2Body *segment : FSegments) {
-      if (segment != nullptr) {
-        const b2Vec2 q = segment->GetPosition();
-        DrawMarker(q.x, q.y);
-        if (previous != nullptr) {
-          const b2Vec2 p = previous->GetPosition();
-          pr2d_Line(p.x, p.y, q.x, q.y, kWhite, 255, 0);
-        }
-      }
-      previous = segment;
-    }
   }
 
   void Release() override { FRecords.clear(); }

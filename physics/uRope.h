@@ -1,6 +1,7 @@
 // Ropes: chains of thin segments joined end to end by revolute joints and
 // hung between two bodies; and the rope models, what each program's laser
-// does to a level's ropes and how the world keeps them.
+// does to a level's ropes and how the world keeps them (game/uWorldView.h
+// draws them from the world's lists).
 #pragma once
 
 #include <box2d/box2d.h>
@@ -32,9 +33,6 @@ class TRope : public TUserData {
   // the simulation, freeing that body; a part hanging from a static end
   // stays. Each end is let go once.
   void Cut(int32_t k);
-  // The segments' centres joined by lines coloured from white (cool) to red
-  // (hot); a pair with a broken segment is skipped.
-  void Draw() const;
 
   std::vector<b2Body *> FSegments;  // from the rope's start to its end
   std::vector<int32_t> FHeat;       // one per segment
@@ -52,8 +50,8 @@ void MakeRope(b2Vec2 p0, b2Vec2 p1, b2World &world, float maxLength, float densi
 
 // A rope model: the one place where the programs' ropes differ. It builds
 // the level's ropes into the world's lists (the TRope objects, or the one
-// list of segments), takes the laser's hits and draws the ropes; whatever
-// it creates besides Box2D's bodies it owns until Release.
+// list of segments) and takes the laser's hits; whatever it creates besides
+// Box2D's bodies it owns until Release.
 class TRopeModel {
  public:
   virtual ~TRopeModel() = default;
@@ -74,8 +72,6 @@ class TRopeModel {
   }
   // Once per tick, after the laser.
   virtual void CoolDown() {}
-  // The ropes of the last level built.
-  virtual void Draw() const = 0;
   // The world's reset, once every body is gone: what the model owns goes.
   virtual void Release() {}
 

@@ -5,15 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "engine/uZenGL.h"
-
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr double kLaserReach = 1000;
-constexpr double kPi = 3.141592654;
-
-float ToDegrees(float radians) { return static_cast<float>(radians * TWorld::kRadToDeg); }
 
 float ToRadians(float degrees) { return static_cast<float>(degrees * TWorld::kDegToRad); }
 
@@ -55,10 +49,9 @@ TPoint Reflect(TPoint d, TPoint n) {
 
 // ---------------------------------------------------------------- world
 
-TWorld::TWorld(const TWorldVariant &variant, TBodyTextures textures, std::ostream *console)
+TWorld::TWorld(const TWorldVariant &variant, std::ostream *console)
     : FPhysics(std::make_unique<b2World>(b2Vec2(0, 10))),
       FVariant(variant),
-      FTextures(textures),
       FConsole(console),
       FRopeModel(MakeRopeModel(variant.Ropes, *FPhysics, FRopes, FRopeSegments)) {
   FPhysics->SetAllowSleeping(true);
@@ -127,18 +120,18 @@ void TWorld::BuildLevel() {
   FRopeModel->LevelBuilt();
 }
 
-void TWorld::Process() {
+void TWorld::Process(TPoint laserTarget) {
   for (int step = 0; step < 2; ++step) {
     FPhysics->Step(kTimeStep, FVariant.VelocityIterations, FVariant.PositionIterations);
   }
   FPhysics->ClearForces();
-  CastLaser();
+  CastLaser(laserTarget);
   FRopeModel->CoolDown();
 }
 
-void TWorld::CastLaser() {
+void TWorld::CastLaser(TPoint target) {
   TPoint origin = FLaserOrigin;
-  TPoint dest{static_cast<double>(mouse_X()), static_cast<double>(mouse_Y())};
+  TPoint dest = target;
   FLaserPath.clear();
   const bool collectsSegments = FRopeModel->CollectsSegments();
   for (int32_t budget = FVariant.LaserBudget; budget > 0;) {
@@ -166,58 +159,6 @@ void TWorld::CastLaser() {
     origin = callback.FPoint;
     dest = {origin.x + kLaserReach * bounce.x, origin.y + kLaserReach * bounce.y};
     --budget;
-  }
-}
-
-void TWorld::Draw() const {
-  FRopeModel->Draw();
-  for (const b2Body *body = FPhysics->GetBodyList(); body != nullptr; body = body->GetNext()) {
-    const Tb2BodyMe *record = RecordOf(body);
-    if (record == nullptr ||
-        (record->FKind != Tb2BodyMe::kBox && record->FKind != Tb2BodyMe::kBall)) {
-      continue;
-    }
-    if (FVariant.BodyOutlines) DrawOutline(*body, *record);
-    const b2Vec2 p = body->GetPosition();
-    const float angle = ToDegrees(body->GetAngle());
-    if (record->FKind == Tb2BodyMe::kBox) {
-      ssprite2d_Draw(FTextures.Box, p.x - record->FHalfWidth, p.y - record->FHalfHeight,
-                     record->FWidth, record->FHeight, angle, 255, FX_BLEND);
-    } else {
-      // A ball's picture holds a glow around it: twice the ball's diameter.
-      ssprite2d_Draw(FTextures.Ball, p.x - record->FWidth, p.y - record->FHeight,
-                     2 * record->FWidth, 2 * record->FHeight, angle, 255, FX_BLEND);
-    }
-  }
-  if (!FLaserPath.empty()) {
-    TPoint from = FLaserOrigin;
-    for (const TPoint &to : FLaserPath) {
-      pr2d_Line(static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(to.x),
-                static_cast<float>(to.y), kWhite, 255, 0);
-      from = to;
-    }
-  }
-}
-
-void TWorld::DrawOutline(const b2Body &body, const Tb2BodyMe &record) const {
-  const b2Vec2 p = body.GetPosition();
-  const double theta = body.GetAngle();
-  const float r =
-      std::sqrt(record.FHalfWidth * record.FHalfWidth + record.FHalfHeight * record.FHalfHeight);
-  const float a = std::atan2(-record.FHalfWidth, -record.FHalfHeight);
-  pr2d_Rect(p.x - 4, p.y - 4, 8, 8, kWhite, 255, 0);
-  // The box's corners (-w/2, -h/2), (+w/2, -h/2), (+w/2, +h/2), (-w/2, +h/2)
-  // turned with the body.
-  const double phi[4] = {a - theta, -theta - a, kPi - theta + a, kPi - theta - a};
-  float cx[4];
-  float cy[4];
-  for (int k = 0; k < 4; ++k) {
-    cx[k] = static_cast<float>(p.x + r * std::sin(phi[k]));
-    cy[k] = static_cast<float>(p.y + r * std::cos(phi[k]));
-    pr2d_Rect(cx[k] - 2, cy[k] - 2, 4, 4, kWhite, 255, 0);
-  }
-  for (int k = 0; k < 4; ++k) {
-    pr2d_Line(cx[k], cy[k], cx[(k + 1) % 4], cy[(k + 1) % 4], kWhite, 255, 0);
   }
 }
 

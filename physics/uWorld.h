@@ -1,8 +1,10 @@
 // The physics world of the play screen: one Box2D world in screen pixels
 // (one unit is one pixel, y grows downward, gravity (0, +10)), the level
 // built into it (its ropes as the program's rope model has them, see
-// uRope.h), boxes and balls added on request, two simulation steps and the
-// laser per game tick, and drawing through the engine.
+// uRope.h), boxes and balls added on request, and two simulation steps and
+// the laser per game tick. The world simulates only, as Box2D does: it
+// reads no input (the laser's target comes with each tick) and draws
+// nothing (game/uWorldView.h draws what it holds).
 //
 // Box2D's assertions stay on in the system library, so nothing here hands
 // it a degenerate call (a zero-length ray, a zero-size shape), and bodies
@@ -17,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "abi/zgl_abi.h"
 #include "physics/uBody.h"
 #include "physics/uRope.h"
 
@@ -34,13 +35,6 @@ struct TWorldVariant {
   int32_t VelocityIterations;
   int32_t PositionIterations;
   int32_t LaserBudget;  // ray casts per tick at most
-  bool BodyOutlines;    // white corner marks and edges under every body
-};
-
-// The pictures the world draws its bodies with.
-struct TBodyTextures {
-  EngineTexture *Box;
-  EngineTexture *Ball;
 };
 
 // Collects one ray cast. Returning the fraction clips the ray at every
@@ -83,7 +77,7 @@ class TWorld {
 
   // An empty world. `console`, when given, receives a line per step of
   // every reset (flushed at once, so that a pipe sees it).
-  TWorld(const TWorldVariant &variant, TBodyTextures textures, std::ostream *console = nullptr);
+  explicit TWorld(const TWorldVariant &variant, std::ostream *console = nullptr);
   ~TWorld();
   TWorld(const TWorld &) = delete;
   TWorld &operator=(const TWorld &) = delete;
@@ -93,16 +87,15 @@ class TWorld {
   b2Body *AddBall(bool dynamic, float x, float y, float radius, float angle);
   // Adds the level to whatever the world holds; removes nothing.
   void BuildLevel();
-  // One game tick: two simulation steps, then the laser, then the ropes cool.
-  void Process();
+  // One game tick: two simulation steps, then the laser from FLaserOrigin
+  // towards `laserTarget` (the pointer, in the game), then the ropes cool.
+  void Process(TPoint laserTarget);
   void Update(double dt) { (void)dt; }
-  // Ropes, bodies (newest first), then the laser path.
-  void Draw() const;
   // Destroys every body and joint and builds the level again.
   void Reset();
 
   TPoint FLaserOrigin{};
-  std::vector<TPoint> FLaserPath;
+  std::vector<TPoint> FLaserPath;       // the beam's points of the last tick
   std::vector<b2Body *> FBodies;        // boxes and balls since the last reset
   std::vector<TRope *> FRopes;          // ropes of the last level built
   std::vector<b2Body *> FRopeSegments;  // segments of the last level built; null once destroyed
@@ -112,12 +105,10 @@ class TWorld {
   // A body of one fixture of density 1, with its own record.
   b2Body *AddBody(bool dynamic, float x, float y, float angle, const b2Shape &shape, uint8_t kind,
                   float width, float height);
-  void CastLaser();
-  void DrawOutline(const b2Body &body, const Tb2BodyMe &record) const;
+  void CastLaser(TPoint target);
   void Log(const std::string &line) const;
 
   const TWorldVariant FVariant;
-  TBodyTextures FTextures;
   std::ostream *FConsole;
   // The records of boxes and balls, released at reset.
   std::vector<std::unique_ptr<Tb2BodyMe>> FRecords;

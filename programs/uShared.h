@@ -5,14 +5,14 @@
 #include "resources/uResources.h"
 
 // The font and the pictures of the play screen and the page buttons:
-// everything proto_a and proto_b load.
+// everything proto_a and proto_b load, and the middle of proto_c's list.
 inline constexpr TResourceStep kPlayResources[] = {
-    LoadFont("Data\\font_1.zfi"),
-    LoadTexture(&TexPBT, "Data\\PBT.PNG"),
-    LoadTexture(&TexPBT_g, "Data\\PBT_g.PNG"),
-    LoadTexture(&TexPBT1, "Data\\PBT1.PNG"),
-    LoadTexture(&TexPBT1_g, "Data\\PBT1_g.PNG"),
-    LoadTexture(&TexBox, "Data\\box.PNG"),
+    LoadFont("Data\\font_1.zfi"),      // every text
+    LoadTexture(TTexture::TexPBT),     // drawn by nothing
+    LoadTexture(TTexture::TexPBT_g),   // the balls
+    LoadTexture(TTexture::TexPBT1),    // the page buttons
+    LoadTexture(TTexture::TexPBT1_g),  // their glow
+    LoadTexture(TTexture::TexBox),     // the boxes
 };
 
 // The counter box of proto_b and proto_c: 400 x 38 under the top edge,

@@ -3,24 +3,12 @@
 #include "engine/uZenGL.h"
 
 EngineFont *GameFont = nullptr;
-EngineTexture *TexName = nullptr;
-EngineTexture *TexPBT = nullptr;
-EngineTexture *TexPBT_g = nullptr;
-EngineTexture *TexPBT1 = nullptr;
-EngineTexture *TexPBT1_g = nullptr;
-EngineTexture *TexBox = nullptr;
-EngineTexture *TexParticle1 = nullptr;
-EngineTexture *TexParticle2 = nullptr;
-EngineTexture *TexSkyM = nullptr;
-EngineTexture *TexBg = nullptr;
-EngineTexture *TexHowTo = nullptr;
+#define TEXTURE_SLOT(global, file) EngineTexture *global = nullptr;
+#include "resources/uTextures.def"
 
 void LoadResources(std::span<const TResourceStep> steps) {
   GameFont = nullptr;
-  for (EngineTexture **slot : {&TexName, &TexPBT, &TexPBT_g, &TexPBT1, &TexPBT1_g, &TexBox,
-                               &TexParticle1, &TexParticle2, &TexSkyM, &TexBg, &TexHowTo}) {
-    *slot = nullptr;
-  }
+  for (const TTextureSlot &slot : kTextureSlots) *slot.Global = nullptr;
   for (const TResourceStep &step : steps) {
     switch (step.Kind) {
       case TResourceStep::TKind::Texture:

@@ -13,9 +13,8 @@
 extern "C" {
 #endif
 
-#define ZGL_DECLARE_EXPORT(ret, name, params, args) ZGL_EXPORT ret name params;
-ZGL_OPERATIONS(ZGL_DECLARE_EXPORT)
-#undef ZGL_DECLARE_EXPORT
+#define ZGL_OPERATION(ret, name, params, args) ZGL_EXPORT ret name params;
+#include "abi/zgl_operations.def"
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,7 @@
 // The font baker's view of the Windows-1251 code page: the Unicode code
 // point of every printable byte.
-#ifndef TARVO_TOOLS_CP1251_H
-#define TARVO_TOOLS_CP1251_H
+#ifndef TARVO_FONTBAKE_CP1251_H
+#define TARVO_FONTBAKE_CP1251_H
 
 #include <cstdint>
 

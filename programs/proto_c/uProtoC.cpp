@@ -5,23 +5,20 @@
 
 namespace {
 
-const TResourceStep kResources[] = {
-    LoadTexture(&TexName, "Data\\Name.PNG"),
-    LoadFont("Data\\font_1.zfi"),
-    LoadTexture(&TexPBT, "Data\\PBT.PNG"),
-    LoadTexture(&TexPBT_g, "Data\\PBT_g.PNG"),
-    LoadTexture(&TexPBT1, "Data\\PBT1.PNG"),
-    LoadTexture(&TexPBT1_g, "Data\\PBT1_g.PNG"),
-    LoadTexture(&TexBox, "Data\\box.PNG"),
-    LoadTexture(&TexParticle1, "Data\\particle1.PNG"),
-    LoadTexture(&TexParticle2, "Data\\particle2.PNG"),
-    SetFrameSize(&TexParticle1, 64, 64),
-    SetFrameSize(&TexParticle2, 64, 64),
-    LoadTexture(&TexSkyM, "Data\\sky_m.PNG"),
-    SetFrameSize(&TexSkyM, 512, 256),
-    LoadTexture(&TexBg, "Data\\bg.PNG"),
-    LoadTexture(&TexHowTo, "Data\\HowTo.PNG"),
+// The logo first, then what every program loads, then the effects' pictures
+// and the how-to page's.
+constexpr TResourceStep kLogo[] = {LoadTexture(TTexture::TexName)};
+constexpr TResourceStep kEffectsAndHowTo[] = {
+    LoadTexture(TTexture::TexParticle1),
+    LoadTexture(TTexture::TexParticle2),
+    SetFrameSize(TTexture::TexParticle1, 64, 64),
+    SetFrameSize(TTexture::TexParticle2, 64, 64),
+    LoadTexture(TTexture::TexSkyM),
+    SetFrameSize(TTexture::TexSkyM, 512, 256),
+    LoadTexture(TTexture::TexBg),
+    LoadTexture(TTexture::TexHowTo),
 };
+constexpr auto kResources = JoinResources(kLogo, kPlayResources, kEffectsAndHowTo);
 
 const THudLine kHelp[] = {
     {10, 25, "Use your mouse: Left Click - box, Right Click - ball"},
@@ -40,8 +37,8 @@ const TVariant ProtoC = {
                       .Ropes = TRopeKind::DestroyWhenHit,
                       .VelocityIterations = 7,
                       .PositionIterations = 5,
-                      .LaserBudget = 20,
-                      .BodyOutlines = false},
+                      .LaserBudget = 20},
+            .View = {.BodyOutlines = false},
             .Hud = {.Extended = false, .FpsX = 10, .FpsY = 5, .Lines = kHelp},
             .Counter = kWideCounterBox,
             .MenuKey = true,

@@ -684,6 +684,22 @@ INSTANTIATE_FOR_EACH_PROGRAM(LaserOfEachProgram);
 
 class Laser : public TProgramTest {};
 
+// The world reads no input: its beam aims where the tick says, wherever the
+// pointer is, and a tick asks the engine nothing.
+TEST_F(Laser, WorldTickAimsAtTheTargetItIsGivenAndCallsNoEngine) {
+  engine.MoveMouse(100, 600);
+  TWorld world(ProtoB.Game.World);
+  world.BuildLevel();
+  world.Process({800, 250});
+  ASSERT_EQ(world.FLaserPath.size(), 1u);
+  EXPECT_EQ(world.FLaserPath[0].x, 800);
+  EXPECT_EQ(world.FLaserPath[0].y, 250);
+  world.Process({500, 600});
+  ASSERT_EQ(world.FLaserPath.size(), 2u) << "off the pivot, straight up";
+  EXPECT_NEAR(world.FLaserPath[0].y, 390, kNear);
+  EXPECT_THAT(engine.Calls(), ::testing::IsEmpty());
+}
+
 TEST_F(Laser, ProtoBBouncesOffThePivotStraightUp) {
   ASSERT_TRUE(Start(ProtoB));
   engine.MoveMouse(500, 600);

@@ -3,6 +3,6 @@
 #include "abi/zgl_abi.h"
 
 #define mouse_ClearState absent_mouse_ClearState
-#define ZGL_STUB(ret, name, params, args) \
+#define ZGL_OPERATION(ret, name, params, args) \
   ZGL_EXPORT void name(void) {}
-ZGL_OPERATIONS(ZGL_STUB)
+#include "abi/zgl_operations.def"

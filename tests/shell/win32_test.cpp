@@ -132,9 +132,10 @@ TEST(Executables, AreConsoleProgramsExactlyWhereTheDescriptionSaysConsole) {
 }
 
 TEST(EngineLibrary, ExportsTheOperationsAndNothingElse) {
-#define ZGL_NAME(ret, name, params, args) #name,
-  const std::set<std::string> operations = {ZGL_OPERATIONS(ZGL_NAME)};
-#undef ZGL_NAME
+  const std::set<std::string> operations = {
+#define ZGL_OPERATION(ret, name, params, args) #name,
+#include "abi/zgl_operations.def"
+  };
   EXPECT_EQ(ExportedNames(std::string(TARVO_BIN_DIR) + "/ZenGL.dll"), operations);
 }
 

@@ -184,9 +184,8 @@ struct Ops {
 
 TEngineApi Table() {
   TEngineApi table;
-#define ZGL_TEST_ENTRY(ret, name, params, args) table.name = &Ops::name;
-  ZGL_OPERATIONS(ZGL_TEST_ENTRY)
-#undef ZGL_TEST_ENTRY
+#define ZGL_OPERATION(ret, name, params, args) table.name = &Ops::name;
+#include "abi/zgl_operations.def"
   return table;
 }
 

@@ -12,9 +12,10 @@
 
 namespace {
 
-#define ZGL_NAME(ret, name, params, args) #name,
-const std::set<std::string> kOperations = {ZGL_OPERATIONS(ZGL_NAME)};
-#undef ZGL_NAME
+const std::set<std::string> kOperations = {
+#define ZGL_OPERATION(ret, name, params, args) #name,
+#include "abi/zgl_operations.def"
+};
 
 TEST(Exports, EveryOperationBindsByName) {
   void *library = dlopen(ZENGL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
