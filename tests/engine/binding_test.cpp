@@ -52,19 +52,34 @@ class Binding : public ::testing::Test {
   TNoDisplay FNoDisplay;
 };
 
+// The message goes to standard error, the reason (when the binder gave
+// one) on a line of its own under it.
 TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
-  TTestEngine &engine = TTestEngine::Install();
-  App.reset();
-  testing::internal::CaptureStderr();
-  const int status = RunProgram(ProtoA, [](std::string *error) {
-    *error = "no engine here";
-    return false;
-  });
-  const std::string stderrText = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(engine.Calls().empty());
-  EXPECT_EQ(App, nullptr);
-  EXPECT_EQ(stderrText, "Error while loading ZenGL\n  no engine here\n");
+  struct Case {
+    const char *reason;
+    const char *said;
+  };
+  static const Case cases[] = {
+      {"no engine here", "Error while loading ZenGL\n  no engine here\n"},
+      {"", "Error while loading ZenGL\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.reason);
+    static const Case *current;
+    current = &c;
+    TTestEngine &engine = TTestEngine::Install();
+    App.reset();
+    testing::internal::CaptureStderr();
+    const int status = RunProgram(ProtoA, [](std::string *error) {
+      *error = current->reason;
+      return false;
+    });
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(engine.Calls().empty());
+    EXPECT_EQ(App, nullptr);
+    EXPECT_EQ(stderrText, c.said);
+  }
 }
 
 TEST_F(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
@@ -81,7 +96,8 @@ TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   const TEngineApi before = Engine;
   std::string error;
   EXPECT_FALSE(BindEngine(TARVO_INCOMPLETE_ENGINE, &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("lacks mouse_ClearState"));
+  EXPECT_EQ(error, TARVO_INCOMPLETE_ENGINE " lacks mouse_ClearState")
+      << "the file and the operation";
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
 }
 

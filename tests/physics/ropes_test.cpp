@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/uProgramFixture.h"
@@ -57,6 +58,61 @@ TEST(MakeRope, SegmentOfEighteenAndThreeQuarterPixelsIsAThinRod) {
   EXPECT_FLOAT_EQ(segments[0]->GetMass(), 18.75f);
   EXPECT_FLOAT_EQ(segments[0]->GetInertia(), 549.31640625f);
   EXPECT_EQ(world.GetJointCount(), 15) << "no end bodies: only the joints between segments";
+}
+
+// TRope::Cut on its own, on a rope of ten segments: a break at k takes the
+// part from k to the dynamic end (both included) out of the simulation and
+// forgets that end; a part that ends on a static body stays. Cut does not
+// disable the broken segment itself where no part goes: its caller does.
+TEST(CutRope, DisablesFromTheBreakToEachDynamicEndAndLetsThatEndGo) {
+  struct Case {
+    const char *name;
+    bool startDynamic, endDynamic;
+    int32_t k;
+    const char *enabled;  // after the cut, segment 0 first: '+' enabled, '-' not
+  };
+  const Case cases[] = {
+      {"towards the dynamic end", false, true, 4, "++++------"},
+      {"towards the dynamic start", true, false, 4, "-----+++++"},
+      {"from the first segment to the dynamic end", false, true, 0, "----------"},
+      {"the last segment, at the dynamic end", false, true, 9, "+++++++++-"},
+      {"the first segment, at the dynamic start", true, false, 0, "-+++++++++"},
+      {"from the last segment to the dynamic start", true, false, 9, "----------"},
+      {"both ends dynamic", true, true, 4, "----------"},
+      {"between two static ends", false, false, 4, "++++++++++"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    b2World world(b2Vec2(0, 10));
+    TRope rope;
+    MakeRope({0, 0}, {190, 0}, world, 20, 1, 0, nullptr, nullptr, rope.FSegments);
+    ASSERT_EQ(rope.FSegments.size(), 10u);
+    rope.Attach();
+    rope.FStartDynamic = c.startDynamic;
+    rope.FEndDynamic = c.endDynamic;
+    rope.Cut(c.k);
+    std::string enabled;
+    for (const b2Body *segment : rope.FSegments) enabled += segment->IsEnabled() ? '+' : '-';
+    EXPECT_EQ(enabled, c.enabled);
+    EXPECT_FALSE(rope.FStartDynamic);
+    EXPECT_FALSE(rope.FEndDynamic);
+  }
+}
+
+// Each end is let go once: a second break on the same rope, its ends
+// forgotten, takes nothing more along.
+TEST(CutRope, SecondCutTakesNothingMoreAlong) {
+  b2World world(b2Vec2(0, 10));
+  TRope rope;
+  MakeRope({0, 0}, {190, 0}, world, 20, 1, 0, nullptr, nullptr, rope.FSegments);
+  rope.Attach();
+  rope.FStartDynamic = true;
+  rope.FEndDynamic = false;
+  rope.Cut(2);
+  rope.Cut(6);
+  std::string enabled;
+  for (const b2Body *segment : rope.FSegments) enabled += segment->IsEnabled() ? '+' : '-';
+  EXPECT_EQ(enabled, "---+++++++");
 }
 
 class Ropes : public TProgramTest {
