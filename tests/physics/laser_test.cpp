@@ -113,6 +113,28 @@ TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
   EXPECT_CALLS(TCalls(lines.end() - beam.size(), lines.end()), beam);
 }
 
+// A cast that meets something where it starts gives no direction to
+// bounce along: the beam ends there. Here the beam comes straight down onto
+// a line (the fraction a quarter, so the hit lands exactly on it) and
+// bounces straight up from the line itself, which reports the new cast at
+// once.
+TEST_P(LaserOfEachProgram, HitWhereABounceStartsEndsTheBeamThere) {
+  ASSERT_TRUE(Start());
+  b2BodyDef def;
+  b2Body *line = World().FPhysics->CreateBody(&def);
+  b2EdgeShape edge;
+  edge.SetTwoSided(b2Vec2(400, 300), b2Vec2(600, 300));
+  line->CreateFixture(&edge, 0);
+  engine.MoveMouse(500, 450);
+  engine.Tick();
+  const std::vector<TPoint> &path = World().FLaserPath;
+  ASSERT_EQ(path.size(), 2u);
+  for (const TPoint &point : path) {
+    EXPECT_EQ(point.x, 500);
+    EXPECT_EQ(point.y, 300);
+  }
+}
+
 INSTANTIATE_FOR_EACH_PROGRAM(LaserOfEachProgram);
 
 class Laser : public TProgramTest {};

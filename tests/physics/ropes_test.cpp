@@ -115,6 +115,74 @@ TEST(CutRope, SecondCutTakesNothingMoreAlong) {
   EXPECT_EQ(enabled, "---+++++++");
 }
 
+// The joint between two bodies, or null.
+b2Joint *JointBetween(const b2Body *a, const b2Body *b) {
+  for (const b2JointEdge *edge = a->GetJointList(); edge != nullptr; edge = edge->next) {
+    if (edge->other == b) return edge->joint;
+  }
+  return nullptr;
+}
+
+// The level's ropes, in the order they are made: between which of the
+// level's bodies (by their place in FBodies), from where to where, in how
+// many segments, and which of their ends hold a dynamic body.
+struct TLevelRope {
+  const char *Name;
+  size_t Start, End;
+  b2Vec2 From, To;
+  size_t Segments;
+  bool StartDynamic, EndDynamic;
+};
+
+const TLevelRope kLevelRopes[] = {
+    {"left", 3, 4, {200, 100}, {500, 100}, 16, false, true},
+    {"right", 4, 5, {500, 100}, {800, 100}, 16, true, false},
+    {"diamonds", 6, 7, {650, 450}, {850, 450}, 11, false, false},
+};
+
+using LevelRopes = TEachProgram;
+
+TEST_P(LevelRopes, HangBetweenTheirBodiesJoinedAtEachEnd) {
+  ASSERT_TRUE(Start());
+  const bool heated = GetParam() == &ProtoA;
+  const size_t ropes = heated ? 3 : 2;
+  ASSERT_EQ(heated ? World().FRopes.size() : ropes, ropes);
+  size_t listed = 0;  // proto_c: where the rope starts in the one list of segments
+  for (size_t r = 0; r < ropes; ++r) {
+    const TLevelRope &expected = kLevelRopes[r];
+    SCOPED_TRACE(expected.Name);
+    std::vector<b2Body *> segments;
+    if (heated) {
+      const TRope &rope = *World().FRopes[r];
+      segments = rope.FSegments;
+      EXPECT_EQ(rope.FStartDynamic, expected.StartDynamic);
+      EXPECT_EQ(rope.FEndDynamic, expected.EndDynamic);
+    } else {
+      ASSERT_LE(listed + expected.Segments, World().FRopeSegments.size());
+      segments.assign(
+          World().FRopeSegments.begin() + static_cast<std::ptrdiff_t>(listed),
+          World().FRopeSegments.begin() + static_cast<std::ptrdiff_t>(listed + expected.Segments));
+      listed += expected.Segments;
+    }
+    ASSERT_EQ(segments.size(), expected.Segments);
+    const b2Body *start = World().FBodies[expected.Start];
+    const b2Body *end = World().FBodies[expected.End];
+    b2Joint *first = JointBetween(start, segments.front());
+    b2Joint *last = JointBetween(segments.back(), end);
+    ASSERT_NE(first, nullptr) << "the first segment hangs from the start body";
+    ASSERT_NE(last, nullptr) << "the end body hangs from the last segment";
+    EXPECT_EQ(first->GetBodyA(), start);
+    EXPECT_EQ(last->GetBodyB(), end);
+    EXPECT_NEAR(first->GetAnchorA().x, expected.From.x, 1e-3);
+    EXPECT_NEAR(first->GetAnchorA().y, expected.From.y, 1e-3);
+    EXPECT_NEAR(last->GetAnchorB().x, expected.To.x, 1e-3);
+    EXPECT_NEAR(last->GetAnchorB().y, expected.To.y, 1e-3);
+  }
+  EXPECT_EQ(listed, heated ? 0 : World().FRopeSegments.size());
+}
+
+INSTANTIATE_FOR_PROGRAMS(LevelRopes, &ProtoA, &ProtoC);
+
 class Ropes : public TProgramTest {
  protected:
   // Aims the beam steeply up at the left rope's 14th segment, so that the

@@ -42,6 +42,75 @@ TEST_P(WorldOfEachProgram, BuildLevelAddsASecondCopyWithoutRemovingAnything) {
   EXPECT_EQ(World().FPhysics->GetJointCount(), joints) << "no joint of the second copy is left";
 }
 
+// The bodies of the fullest level, in the order they are made; each
+// program's level is the first of them (proto_b's the seesaw, proto_c's up
+// to the right pin, proto_a's all eight).
+struct TLevelBody {
+  const char *Name;
+  uint8_t Kind;
+  bool Dynamic;
+  float X, Y, Width, Height, Degrees;
+};
+
+const TLevelBody kLevel[] = {
+    {"floor", Tb2BodyMe::kBox, false, 500, 500, 800, 16, 0},
+    {"pivot", Tb2BodyMe::kBall, false, 500, 400, 20, 20, 25},
+    {"plank", Tb2BodyMe::kBox, true, 500, 400, 400, 2, 0},
+    {"left pin", Tb2BodyMe::kBall, false, 200, 100, 10, 10, 0},
+    {"hanging ball", Tb2BodyMe::kBall, true, 500, 100, 30, 30, 0},
+    {"right pin", Tb2BodyMe::kBall, false, 800, 100, 10, 10, 0},
+    {"left diamond", Tb2BodyMe::kBox, false, 650, 450, 12, 12, 45},
+    {"right diamond", Tb2BodyMe::kBox, false, 850, 450, 12, 12, 45},
+};
+
+TEST_P(WorldOfEachProgram, LevelHoldsItsBodiesWhereTheyBelong) {
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(BodyCount(), Expect().LevelBodies);
+  for (size_t i = 0; i < BodyCount(); ++i) {
+    const TLevelBody &expected = kLevel[i];
+    SCOPED_TRACE(expected.Name);
+    const b2Body &body = *World().FBodies[i];
+    const Tb2BodyMe *record = RecordOf(&body);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->FKind, expected.Kind);
+    EXPECT_EQ(record->FDynamic, expected.Dynamic);
+    EXPECT_EQ(record->FWidth, expected.Width);
+    EXPECT_EQ(record->FHeight, expected.Height);
+    EXPECT_EQ(record->FHalfWidth, expected.Width / 2);
+    EXPECT_EQ(record->FHalfHeight, expected.Height / 2);
+    EXPECT_EQ(body.GetType(), expected.Dynamic ? b2_dynamicBody : b2_staticBody);
+    EXPECT_EQ(body.GetPosition(), b2Vec2(expected.X, expected.Y));
+    EXPECT_EQ(body.GetAngle(), static_cast<float>(expected.Degrees * 0.017453292));
+    const b2Shape &shape = *body.GetFixtureList()->GetShape();
+    if (expected.Kind == Tb2BodyMe::kBall) {
+      ASSERT_EQ(shape.GetType(), b2Shape::e_circle);
+      EXPECT_EQ(shape.m_radius, expected.Width / 2);
+      EXPECT_EQ(static_cast<const b2CircleShape &>(shape).m_p, b2Vec2_zero);
+    } else {
+      ASSERT_EQ(shape.GetType(), b2Shape::e_polygon);
+      const auto &box = static_cast<const b2PolygonShape &>(shape);
+      ASSERT_EQ(box.m_count, 4);
+      const float w = expected.Width / 2, h = expected.Height / 2;
+      const b2Vec2 corners[] = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(box.m_vertices[k], corners[k]) << "corner " << k;
+    }
+  }
+  // The seesaw: the plank turns on the pivot's centre and never touches it.
+  b2Joint *seesaw = World().FPhysics->GetJointList();
+  while (seesaw->GetNext() != nullptr) seesaw = seesaw->GetNext();  // the first one made
+  ASSERT_EQ(seesaw->GetType(), e_revoluteJoint);
+  EXPECT_EQ(seesaw->GetBodyA(), World().FBodies[2]);
+  EXPECT_EQ(seesaw->GetBodyB(), World().FBodies[1]);
+  EXPECT_EQ(seesaw->GetAnchorA(), b2Vec2(500, 400));
+  EXPECT_EQ(seesaw->GetAnchorB(), b2Vec2(500, 400));
+  EXPECT_FALSE(seesaw->GetCollideConnected());
+  const auto &revolute = static_cast<const b2RevoluteJoint &>(*seesaw);
+  EXPECT_FALSE(revolute.IsLimitEnabled());
+  EXPECT_FALSE(revolute.IsMotorEnabled());
+  EXPECT_EQ(World().FLaserOrigin.x, 500);
+  EXPECT_EQ(World().FLaserOrigin.y, 250);
+}
+
 TEST_P(WorldOfEachProgram, MemoryStaysFlatOverTenThousandResets) {
   ASSERT_TRUE(Start());
   engine.SetRecording(false);
