@@ -12,6 +12,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support.h"
 #include "zengl/exports.h"
@@ -264,6 +266,34 @@ TEST_P(Drawing, LinesAtFractionalCoordinatesRunBetweenTheNearestPixels) {
     Clear(0x000000);
     pr2d_Line(f.x1, f.y1, f.x2, f.y2, 0x20C040, 255, 0);
     CheckLinePixels(f.lands, ReadWindow(), 0x20C040);
+  }
+}
+
+// Where the exact line passes halfway between two pixels, the one lit is
+// the one further from the line's start along the shorter axis (the step
+// rounds its half away from zero): a line and the same line drawn
+// backwards light different pixels there. The pixels, listed.
+struct LinePixelsCase {
+  const char *name;
+  float x1, y1, x2, y2;
+  std::vector<std::pair<int, int>> lit;
+};
+
+const LinePixelsCase kLinePixels[] = {
+    {"UpAndRight", 0.4f, 10.6f, 4.49f, 8.5f, {{0, 11}, {1, 10}, {2, 10}, {3, 9}, {4, 9}}},
+    {"TheSameBackwards", 4.49f, 8.5f, 0.4f, 10.6f, {{0, 11}, {1, 11}, {2, 10}, {3, 10}, {4, 9}}},
+    {"SteepDownAndRight", 10, 0, 12, 4, {{10, 0}, {11, 1}, {11, 2}, {12, 3}, {12, 4}}},
+};
+
+TEST_P(Drawing, LinesThroughHalvesLightTheirListedPixels) {
+  for (const LinePixelsCase &l : kLinePixels) {
+    SCOPED_TRACE(l.name);
+    Clear(0x000000);
+    pr2d_Line(l.x1, l.y1, l.x2, l.y2, 0xFFFFFF, 255, 0);
+    EXPECT_TRUE(MatchesPicture(ReadWindow(), [&](int x, int y) {
+      return std::find(l.lit.begin(), l.lit.end(), std::pair{x, y}) != l.lit.end() ? 0xFFFFFFu
+                                                                                   : 0x000000u;
+    }));
   }
 }
 
