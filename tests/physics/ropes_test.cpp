@@ -237,6 +237,23 @@ TEST_F(Ropes, ProtoAHeatsTheSegmentInTheBeamAndStopsTheBeamThere) {
   EXPECT_NEAR(World().FLaserPath[0].y, 100, 1);
 }
 
+// A segment breaks once the beam takes its heat past 240; at 240 it holds.
+TEST_F(Ropes, ProtoASegmentHoldsAtAHeatOf240AndBreaksPastIt) {
+  ASSERT_TRUE(Start(ProtoA));
+  AimAtTheLeftRope();
+  engine.Tick();
+  TRope &left = *World().FRopes[0];
+  const int hot = HotSegment(left);
+  ASSERT_GE(hot, 0);
+  left.FHeat[hot] = 230;
+  engine.Tick();  // 240 in the beam, then it cools to 239
+  EXPECT_EQ(left.FHeat[hot], 239);
+  EXPECT_TRUE(left.FSegments[hot]->IsEnabled());
+  EXPECT_EQ(HotSegment(left), hot) << "the beam is still on it";
+  engine.Tick();  // 249
+  EXPECT_FALSE(left.FSegments[hot]->IsEnabled());
+}
+
 TEST_F(Ropes, ProtoASegmentBreaksOnThe27thTickAndFreesTheBall) {
   ASSERT_TRUE(Start(ProtoA));
   AimAtTheLeftRope();
