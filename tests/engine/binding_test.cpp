@@ -99,6 +99,9 @@ TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   EXPECT_EQ(error, TARVO_INCOMPLETE_ENGINE " lacks mouse_ClearState")
       << "the file and the operation";
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
+  EXPECT_FALSE(BindEngine(TARVO_ENGINE_LACKING_TWO, &error));
+  EXPECT_EQ(error, TARVO_ENGINE_LACKING_TWO " lacks pr2d_Line")
+      << "the first in the interface's order";
 }
 
 TEST_F(Binding, LooksBesideTheExecutableNotInTheWorkingDirectory) {
