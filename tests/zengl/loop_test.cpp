@@ -266,6 +266,30 @@ TEST(Loop, FrameCountIsTheFramesOfTheLastWholeSecondWhenAsked) {
       << Describe(r);
 }
 
+// A loop started again counts its own frames: until its first whole
+// second has passed, none.
+TEST(Loop, FrameCountStartsAfreshWithEachLoop) {
+  ChildResult r = RunChild([] {
+    HeadlessProgram();
+    UseFakeClock();
+    zgl_Reg(ZGL_EVENT_DRAW, reinterpret_cast<void *>(+[] {
+              static int frame;
+              Say("frame " + std::to_string(frame) + ": " + std::to_string(zgl_Get(ZGL_FPS)));
+              fake.now += 250000;
+              if (++frame % 6 == 0) zgl_Exit();
+            }));
+    zgl_Init(0, 0);
+    Say("again");
+    zgl_Init(0, 0);
+  });
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                              "frame 0: 0", "frame 1: 0", "frame 2: 0", "frame 3: 0", "frame 4: 3",
+                              "frame 5: 3", "again", "frame 6: 0", "frame 7: 0", "frame 8: 0",
+                              "frame 9: 0", "frame 10: 3", "frame 11: 3"}))
+      << Describe(r);
+}
+
 // ---- how the loop ends ----
 
 struct ExitCase {
