@@ -13,8 +13,9 @@
 # static WebAssembly libraries into build-web/deps/ (kept between runs,
 # rebuilt when emscripten's version or a library's version changes); the
 # Data folder baked on the host by the project's own tools; the programs
-# built in build-web/wasm/; the pages gathered in build-web/. No emscripten
-# "ports": everything comes from Debian. Safe to run again.
+# built in build-web/wasm/ (the preset `web`); the pages gathered in
+# build-web/. No emscripten "ports": everything comes from Debian. Safe to
+# run again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -109,7 +110,7 @@ gather_offline() {
 # The tick benchmark in WebAssembly against the native one, when asked.
 run_tick_bench() {
   echo "== tick benchmark: building it for WebAssembly (build-web/bench)"
-  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF
+  build_project web bench -DTARVO_BENCH=ON
   echo "== tick benchmark: WebAssembly (Node.js $(node --version))"
   # Node 18 and later would fetch the .wasm by URL; emscripten 3.1.6 reads
   # it from the disc only without their fetch.
@@ -125,7 +126,7 @@ run_tick_bench() {
 fetch_sources
 build_game_libraries static
 bake_data OFF
-build_project wasm -DTARVO_TESTS=OFF
+build_project web wasm
 gather
 gather_offline
 if $tick_bench; then
