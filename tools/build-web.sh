@@ -57,8 +57,10 @@ echo "== toolchain: $emcc_version"
 # that newer nodes reject; nothing here needs to run one.
 deps_cmake=(emcmake cmake -DCMAKE_CROSSCOMPILING_EMULATOR=node)
 deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
+# shellcheck source=lib/debian-sources.sh
 . "$root/tools/lib/debian-sources.sh"
 # bake_data and build_project: shared with tools/build-windows.sh.
+# shellcheck source=lib/cross-build.sh
 . "$root/tools/lib/cross-build.sh"
 
 # ---- the pages ----------------------------------------------------------------

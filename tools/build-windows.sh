@@ -57,6 +57,7 @@ tools/install-deps.sh windows
 # fetch_sources, build_game_libraries and build_dep: shared with tools/build-web.sh.
 deps_cmake=(cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain")
 deps_key=$(sha256sum "$toolchain" | cut -c1-16)
+# shellcheck source=lib/debian-sources.sh
 . "$root/tools/lib/debian-sources.sh"
 
 build_deps() {
@@ -69,6 +70,7 @@ build_deps() {
 # ---- the project -----------------------------------------------------------
 
 # bake_data and build_project: shared with tools/build-web.sh.
+# shellcheck source=lib/cross-build.sh
 . "$root/tools/lib/cross-build.sh"
 
 # ---- the zip and the installer ---------------------------------------------
@@ -109,6 +111,7 @@ run_tick_bench() {
   local run_dir
   run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-bench.XXXXXX")
   (
+    # shellcheck source=lib/wine-prefix.sh
     source "$root/tools/lib/wine-prefix.sh"
     trap 'wine_prefix_remove "$run_dir"' EXIT
     echo "== tick benchmark: making a private Wine prefix"

@@ -13,6 +13,7 @@ jobs=${JOBS:-2}
 
 echo "== checking packages"
 tools/install-deps.sh test
+# shellcheck source=lib/exec-trace.sh
 source tools/lib/exec-trace.sh
 
 mkdir -p build

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The one build/ folder that tools/run.sh, tools/test.sh and
 # tools/screenshots.sh share, configured from the preset `release`
 # (CMakePresets.json): each asks for the parts it needs (the tests,

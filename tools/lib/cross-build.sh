@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # out, jobs and deps_key come from the caller
 # Shared by the builds for other platforms (tools/build-windows.sh,
 # tools/build-web.sh): the Data folder baked on this machine by the
 # project's own tools (they cannot run where the programs are built for),

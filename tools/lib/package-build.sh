@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Builds the game's Debian package in a folder of its own, as it ships:
 # the preset `package` (CMakePresets.json: Release, Debian's hardening
 # flags, reproducible, TARVO_HARDENING and packaging/BuildFlags.cmake;
@@ -10,6 +11,7 @@
 # Fails unless cpack made exactly one package.
 build_package() {
   local source=$1 dir=$2
+  # shellcheck disable=SC2034  # the caller's result
   PACKAGE_DEB=
   # Each step returns on failure by itself: a caller that tests the
   # function's status runs it with `set -e` switched off.
@@ -28,5 +30,6 @@ build_package() {
     echo "== cpack made ${#debs[@]} packages in $dir/, not one" >&2
     return 1
   fi
+  # shellcheck disable=SC2034
   PACKAGE_DEB=${debs[0]}
 }
