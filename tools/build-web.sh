@@ -13,8 +13,9 @@
 # static WebAssembly libraries into build-web/deps/ (kept between runs,
 # rebuilt when emscripten's version or a library's version changes); the
 # Data folder baked on the host by the project's own tools; the programs
-# built in build-web/wasm/; the pages gathered in build-web/. No emscripten
-# "ports": everything comes from Debian. Safe to run again.
+# built in build-web/wasm/ (the preset `web`); the pages gathered in
+# build-web/. No emscripten "ports": everything comes from Debian. Safe to
+# run again.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,8 +57,10 @@ echo "== toolchain: $emcc_version"
 # that newer nodes reject; nothing here needs to run one.
 deps_cmake=(emcmake cmake -DCMAKE_CROSSCOMPILING_EMULATOR=node)
 deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
+# shellcheck source=lib/debian-sources.sh
 . "$root/tools/lib/debian-sources.sh"
 # bake_data and build_project: shared with tools/build-windows.sh.
+# shellcheck source=lib/cross-build.sh
 . "$root/tools/lib/cross-build.sh"
 
 # ---- the pages ----------------------------------------------------------------
@@ -109,7 +112,7 @@ gather_offline() {
 # The tick benchmark in WebAssembly against the native one, when asked.
 run_tick_bench() {
   echo "== tick benchmark: building it for WebAssembly (build-web/bench)"
-  build_project bench -DTARVO_BENCH=ON -DTARVO_TESTS=OFF
+  build_project web bench -DTARVO_BENCH=ON
   echo "== tick benchmark: WebAssembly (Node.js $(node --version))"
   # Node 18 and later would fetch the .wasm by URL; emscripten 3.1.6 reads
   # it from the disc only without their fetch.
@@ -125,7 +128,7 @@ run_tick_bench() {
 fetch_sources
 build_game_libraries static
 bake_data OFF
-build_project wasm -DTARVO_TESTS=OFF
+build_project web wasm
 gather
 gather_offline
 if $tick_bench; then

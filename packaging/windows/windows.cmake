@@ -1,6 +1,6 @@
 # What the Windows build adds to the files it makes: version information in
-# every executable and DLL, the game's icon in the programs, and the values
-# the installer's script takes from the project. Included by the top-level
+# every executable and DLL, and the game's icon in the programs (and in the
+# installer, packaging/windows/install.cmake). Included by the top-level
 # CMakeLists.txt when building for Windows only.
 enable_language(RC)
 
@@ -49,8 +49,3 @@ function(tarvo_windows_resources target description)
     set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${TARVO_HOST_ICON})
   endif()
 endfunction()
-
-# What the installer's script (tarvo.nsi) takes from the project, as NSIS
-# defines; tools/build-windows.sh hands this file to makensis.
-configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/project.nsh.in
-               ${CMAKE_BINARY_DIR}/packaging/windows/project.nsh @ONLY)
