@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "engine/uPlatform.h"
 #include "abi/zgl_abi.h"
+#include "engine/uPlatform.h"
 
 // The engine library's operations, as it defines them (C linkage). Not the
 // game's forwarders of uZenGL.h, which share their names in C++.
@@ -54,6 +54,9 @@ TProc FindProc(TLibrary library, const char *name) {
 }
 
 void CloseLibrary(TLibrary) {}
+
+// The operations are linked in: there is nothing else to need.
+std::string MissingDependency(const std::string &) { return {}; }
 
 std::string ExecutableDir() { return {}; }
 
