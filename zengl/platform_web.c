@@ -189,6 +189,18 @@ bool zgl_platform_paces_frames(void) { return true; }
  * stays in CSS pixels, the window's units. */
 bool zgl_platform_device_pixels(void) { return true; }
 
+/* The page sizes the canvas (shell.html), and the browser shows the
+ * page's icon. */
+bool zgl_platform_places_window(void) { return false; }
+
+double zgl_platform_display_scale(SDL_Window *window, int display) {
+  (void)window;
+  (void)display;
+  return 0;
+}
+
+void zgl_platform_set_window_icon(SDL_Window *window) { (void)window; }
+
 void zgl_platform_catch_stop_requests(void) {}
 
 bool zgl_platform_stop_requested(void) { return false; }

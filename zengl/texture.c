@@ -32,7 +32,7 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
   /* 0x432 (the 2D default) is the only flag set the programs use; mipmaps,
    * filtering and clamping choices have no meaning for SDL's renderer. */
   (void)flags;
-  char *file = zgl_path_normalize(path);
+  char *file = zgl_data_path(path);
   if (file == NULL) {
     zgl_report_load_failure("texture", path, path == NULL ? "no file name" : "out of memory");
     return NULL;

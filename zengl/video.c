@@ -1,8 +1,9 @@
 /* The window, its renderer and the canvas's place in it: the options
- * remembered before the window opens, the resizable window, the renderer
- * and its generation, and the view that drawing and the pointer go
- * through. The units that draw, load textures and fonts or read the
- * pointer use it; it calls none of them. */
+ * remembered before the window opens, the resizable window opened to fit
+ * its display (placement.h) with the game's icon, the renderer and its
+ * generation, and the view that drawing and the pointer go through. The
+ * units that draw, load textures and fonts or read the pointer use it; it
+ * calls none of them. */
 #include "video.h"
 
 #include <stdio.h>
@@ -11,6 +12,7 @@
 
 #include "codepage.h"
 #include "exports.h"
+#include "placement.h"
 #include "platform.h"
 
 /* Measured with bench/zengl under Xvfb on Mesa's software OpenGL (see
@@ -88,6 +90,59 @@ static int DriverIndex(const char *name) {
   return -1;
 }
 
+/* The opening size and place on the window's display for a frame of the
+ * given size. */
+static ZglPlacement Placement(int display, double scale, ZglFrame frame) {
+  SDL_Rect usable = {0, 0, 0, 0};
+  /* SDL gives the whole screen where the desktop names no usable area;
+   * a display that reports neither leaves the window unbounded. */
+  if ((SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) &&
+      SDL_GetDisplayBounds(display, &usable) != 0) {
+    usable = (SDL_Rect){0, 0, 0, 0};
+  }
+  ZglArea area = {usable.x, usable.y, usable.w, usable.h};
+  return zgl_place_window(opt.width, opt.height, scale, area, frame);
+}
+
+static ZglFrame Frame(void) {
+  ZglFrame frame = {0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(video.window, &frame.top, &frame.left, &frame.bottom,
+                               &frame.right) != 0) {
+    frame = (ZglFrame){0, 0, 0, 0};
+  }
+  return frame;
+}
+
+static void Apply(int display, const ZglPlacement *p) {
+  SDL_SetWindowSize(video.window, p->w, p->h);
+  if (p->placed) {
+    SDL_SetWindowPosition(video.window, p->x, p->y);
+  } else {
+    SDL_SetWindowPosition(video.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+}
+
+/* Sizes and places the hidden window for its display, then shows it. The
+ * frame is known before the window shows on Windows; an X11 window
+ * manager tells it only once the window is mapped, so the window is
+ * placed again then if its frame changes the fit. */
+static void OpenToFit(void) {
+  int display = SDL_GetWindowDisplayIndex(video.window);
+  if (display < 0) {
+    display = 0;
+  }
+  double scale = zgl_platform_display_scale(video.window, display);
+  ZglPlacement before = Placement(display, scale, Frame());
+  Apply(display, &before);
+  SDL_ShowWindow(video.window);
+  SDL_PumpEvents();
+  ZglPlacement after = Placement(display, scale, Frame());
+  if (after.w != before.w || after.h != before.h || after.x != before.x || after.y != before.y) {
+    Apply(display, &after);
+  }
+}
+
 /* Makes the window and its renderer; returns NULL, or what could not be
  * made (SDL_GetError says why). Runs with stderr silenced. */
 static const char *MakeWindowAndRenderer(void) {
@@ -115,7 +170,10 @@ static const char *MakeWindowAndRenderer(void) {
     return "no display";
   }
 
-  Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  /* A window the library places opens hidden, so that its frame can be
+   * measured before it shows. */
+  bool place = zgl_platform_places_window() && !opt.fullscreen;
+  Uint32 window_flags = (place ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_RESIZABLE;
   if (zgl_platform_device_pixels()) {
     window_flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   }
@@ -128,6 +186,10 @@ static const char *MakeWindowAndRenderer(void) {
   free(title);
   if (video.window == NULL) {
     return "no window";
+  }
+  zgl_platform_set_window_icon(video.window);
+  if (place) {
+    OpenToFit();
   }
 
   /* The library never touches a renderer's back end directly, so SDL may

@@ -127,7 +127,7 @@ void TXServer::Stop() {
 const std::string &TXvfb::Display() { return DisplayName(); }
 
 void TXvfb::SetUp() {
-  ASSERT_TRUE(FServer.Start("1024x768x24", FStartLimit));
+  ASSERT_TRUE(FServer.Start(FScreen, FStartLimit));
   DisplayName() = FServer.Display();
 }
 
@@ -185,6 +185,10 @@ std::vector<TXWindow> VisibleWindows(const std::string &display) {
     }
     TXWindow window;
     window.Id = children[i];
+    window.X = attributes.x;
+    window.Y = attributes.y;
+    window.W = attributes.width;
+    window.H = attributes.height;
     // SDL's message box names itself only in UTF-8, which xdotool's search
     // does not read.
     if (auto title = Property(x, children[i], "_NET_WM_NAME")) {
@@ -467,11 +471,16 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine,
 
 ::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
                                                  const std::string &window) {
-  const fs::path executable = Install(program, true);
+  return Start(Install(program, true), FDir, window);
+}
+
+::testing::AssertionResult TEndToEndTest::Start(const fs::path &executable, const fs::path &folder,
+                                                const std::string &window) {
+  const std::string program = executable.filename().string();
   if (auto ready = WaitForServer(FDisplay, kStartLimit); !ready) return ready;
   std::vector<std::string> env = BareEnv();
   env.push_back("DISPLAY=" + FDisplay);
-  FProgram = std::make_unique<TProgram>(executable, FDir, env);
+  FProgram = std::make_unique<TProgram>(executable, folder, env);
   const auto deadline = TClock::now() + kStartLimit;
   do {
     if (auto found = WindowOf(FDisplay, FProgram->Pid(), window)) {

@@ -87,17 +87,19 @@ class TXServer {
 };
 
 // The private X server of the test binary, started once, with a 1024 x 768
-// screen: the programs' windows fill it. Register it with
+// screen by default: the programs' windows fill it. Register it with
 // ::testing::AddGlobalTestEnvironment.
 class TXvfb : public ::testing::Environment {
  public:
-  explicit TXvfb(milliseconds startLimit = kStartLimit) : FStartLimit(startLimit) {}
+  explicit TXvfb(milliseconds startLimit = kStartLimit, std::string screen = "1024x768x24")
+      : FStartLimit(startLimit), FScreen(std::move(screen)) {}
   static const std::string &Display();
   void SetUp() override;
   void TearDown() override;
 
  private:
   milliseconds FStartLimit;
+  std::string FScreen;
   TXServer FServer;
 };
 
@@ -110,6 +112,8 @@ struct TXWindow {
   unsigned long Id = 0;
   std::string Title;  // _NET_WM_NAME, or WM_NAME when the window has no other
   pid_t Pid = -1;     // _NET_WM_PID: SDL's windows carry it; -1 when absent
+  // Where it lies on the screen and its size, when it was listed.
+  int X = 0, Y = 0, W = 0, H = 0;
   // The id as xdotool takes it.
   std::string XdoId() const { return std::to_string(Id); }
 };
@@ -221,6 +225,10 @@ class TEndToEndTest : public ::testing::Test {
   // The window may not show a frame yet: wait for the screen to show what
   // is needed.
   ::testing::AssertionResult Launch(const std::string &program, const std::string &window);
+  // Starts `executable` with `folder` as its working folder (as a shortcut
+  // or a desktop entry may) and waits for its window, as Launch does.
+  ::testing::AssertionResult Start(const fs::path &executable, const fs::path &folder,
+                                   const std::string &window);
   TProgram &Program() { return *FProgram; }
   // The window Launch found.
   const TXWindow &ProgramWindow() const { return FWindow; }

@@ -130,8 +130,8 @@ TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
   TTestEngine &engine = TTestEngine::Install();
   App.reset();
   testing::internal::CaptureStderr();
-  const int status = RunProgram(ProtoA, [](std::string *error) {
-    *error = "no engine here";
+  const int status = RunProgram(ProtoA, [](TBindError *error) {
+    error->Reason = "no engine here";
     return false;
   });
   const std::string stderrText = testing::internal::GetCapturedStderr();
@@ -144,19 +144,41 @@ TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
 TEST_F(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
   TTestEngine::Install();
   const TEngineApi before = Engine;
-  std::string error;
+  TBindError error;
   EXPECT_FALSE(BindEngine("/nonexistent/libZenGL.so", &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("/nonexistent/libZenGL.so"));
+  EXPECT_THAT(error.Reason, ::testing::HasSubstr("/nonexistent/libZenGL.so"));
+  EXPECT_EQ(error.MissingLibrary, "") << "the file itself is what is missing";
   EXPECT_EQ(Engine.pr2d_Rect, before.pr2d_Rect);
 }
 
 TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   TTestEngine::Install();
   const TEngineApi before = Engine;
-  std::string error;
+  TBindError error;
   EXPECT_FALSE(BindEngine(TARVO_INCOMPLETE_ENGINE, &error));
-  EXPECT_THAT(error, ::testing::HasSubstr("lacks mouse_ClearState"));
+  EXPECT_THAT(error.Reason, ::testing::HasSubstr("lacks mouse_ClearState"));
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
+}
+
+// An engine library that is there but needs a library that is not (built
+// beside the test, its dependency kept in a folder no search looks in):
+// the failure names the missing library, not the engine library, and says
+// so on standard error under the first line.
+TEST_F(Binding, AMissingLibraryTheEngineNeedsIsNamed) {
+  TTestEngine &engine = TTestEngine::Install();
+  TBindError error;
+  EXPECT_FALSE(BindEngine(TARVO_NEEDY_ENGINE, &error));
+  EXPECT_EQ(error.MissingLibrary, TARVO_ABSENT_LIBRARY) << error.Reason;
+  EXPECT_THAT(error.Reason, ::testing::HasSubstr(std::string("needs ") + TARVO_ABSENT_LIBRARY));
+
+  App.reset();
+  testing::internal::CaptureStderr();
+  const int status =
+      RunProgram(ProtoA, [](TBindError *error) { return BindEngine(TARVO_NEEDY_ENGINE, error); });
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(engine.Calls().empty());
+  EXPECT_EQ(stderrText, "Error while loading ZenGL\n  " + error.Reason + "\n");
 }
 
 TEST_F(Binding, LooksBesideTheExecutableNotInTheWorkingDirectory) {

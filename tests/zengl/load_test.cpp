@@ -1,16 +1,20 @@
 // Loading textures and fonts from files that programs name: paths relative
-// to the working directory with `\` read as `/`; a missing, empty,
+// to the working directory with `\` read as `/`, or to the executable's
+// folder when the working directory has no such file; a missing, empty,
 // truncated or corrupt file gives NULL and exactly one line on stderr that
 // names the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support.h"
 #include "zengl/exports.h"
+#include "zengl/path.h"
 
 namespace {
 
@@ -64,6 +68,97 @@ TEST_F(Loading, AFontLoadsFromARelativePathWithBackslashes) {
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(err, "");
   EXPECT_FLOAT_EQ(text_GetWidth(font, "AA", 0), 12);
+}
+
+// The files a case's system has, for zgl_path_locate's is_file.
+std::set<std::string> existing;
+bool Exists(const char *path) { return existing.count(path) != 0; }
+
+struct LocateCase {
+  const char *name;
+  const char *path;  // normalized, as the program gave it
+  const char *base;  // the executable's folder
+  std::set<std::string> files;
+  const char *expected;
+};
+
+const LocateCase kLocates[] = {
+    {"InTheWorkingDirectory", "Data/font.zfi", "/opt/game/", {"Data/font.zfi"}, "Data/font.zfi"},
+    {"TheWorkingDirectoryWinsOverTheExecutablesFolder",
+     "Data/font.zfi",
+     "/opt/game/",
+     {"Data/font.zfi", "/opt/game/Data/font.zfi"},
+     "Data/font.zfi"},
+    {"BesideTheExecutable",
+     "Data/font.zfi",
+     "/opt/game/",
+     {"/opt/game/Data/font.zfi"},
+     "/opt/game/Data/font.zfi"},
+    {"NowhereKeepsTheProgramsName", "Data/font.zfi", "/opt/game/", {}, "Data/font.zfi"},
+    {"NoExecutablesFolder", "Data/font.zfi", "", {"Data/font.zfi"}, "Data/font.zfi"},
+    {"AbsoluteIsNeverMoved",
+     "/srv/font.zfi",
+     "/opt/game/",
+     {"/opt/game//srv/font.zfi"},
+     "/srv/font.zfi"},
+    {"ADriveLetterIsAbsolute",
+     "C:/font.zfi",
+     "/opt/game/",
+     {"/opt/game/C:/font.zfi"},
+     "C:/font.zfi"},
+    {"AFolderNameOfAnyBytes",
+     "Data/font.zfi",
+     "/home/\xd0\x98\xd0\xb3 'x' \"y\"/",
+     {"/home/\xd0\x98\xd0\xb3 'x' \"y\"/Data/font.zfi"},
+     "/home/\xd0\x98\xd0\xb3 'x' \"y\"/Data/font.zfi"},
+};
+
+TEST(DataPath, TheWorkingDirectoryFirstThenTheExecutablesFolder) {
+  for (const LocateCase &c : kLocates) {
+    SCOPED_TRACE(c.name);
+    existing = c.files;
+    char *located = zgl_path_locate(c.path, c.base, Exists);
+    ASSERT_NE(located, nullptr);
+    EXPECT_STREQ(located, c.expected);
+    free(located);
+  }
+  existing.clear();
+  EXPECT_EQ(zgl_path_locate(nullptr, "/opt/game/", Exists), nullptr);
+}
+
+// The same through the loads, with the test binary's own folder: a file
+// only there is found from another working directory, and one in the
+// working directory as well is read from there.
+TEST_F(Loading, AFileTheWorkingDirectoryLacksIsReadFromTheExecutablesFolder) {
+  const std::filesystem::path beside =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+      ("zengl_test_beside_" + std::to_string(getpid()));
+  struct TRemoved {
+    std::filesystem::path Folder;
+    ~TRemoved() { std::filesystem::remove_all(Folder); }
+  } cleanup{beside};
+  std::filesystem::create_directories(beside);
+  WriteFile((beside / "wide.zfi").string(), MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 9 * 64}}));
+  WriteTwoColourPng((beside / "pic.png").string(), 8, 4, 0xFF0000, 0x0000FF);
+  const std::string folder = beside.filename().string();
+  const std::string font = folder + "\\wide.zfi", picture = folder + "\\pic.png";
+
+  EngineFont *fromExe = nullptr;
+  EngineTexture *texture = nullptr;
+  std::string err = CaptureStderr([&] {
+    fromExe = font_LoadFromFile(font.c_str());
+    texture = tex_LoadFromFile(picture.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+  });
+  EXPECT_EQ(err, "");
+  ASSERT_NE(fromExe, nullptr);
+  EXPECT_FLOAT_EQ(text_GetWidth(fromExe, "A", 0), 9);
+  EXPECT_NE(texture, nullptr);
+
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "/wide.zfi", MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 3 * 64}}));
+  EngineFont *fromCwd = font_LoadFromFile(font.c_str());
+  ASSERT_NE(fromCwd, nullptr);
+  EXPECT_FLOAT_EQ(text_GetWidth(fromCwd, "A", 0), 3) << "the working directory comes first";
 }
 
 struct BadFile {
