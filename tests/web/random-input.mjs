@@ -27,10 +27,10 @@ import { resolve } from 'node:path';
 import { ProgramPage, kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
 import { floorDrawn, mainMenuShown } from './scenes.mjs';
 
-// The tablet of the touch tests: the picture unscaled from x = 88, the
-// page's controls on the left bar.
-const kViewport = { width: 1200, height: 768, hasTouch: true, isMobile: true };
-const kLeft = 88;
+// The tablet of the touch tests: the picture unscaled from x = 171, the
+// page's controls on the left bar, how to play on the right one.
+const kViewport = { width: 1366, height: 768, hasTouch: true, isMobile: true };
+const kLeft = 171;
 // The heap's bytes in use after a rebuild, against the mark (at first the
 // figure after the first rebuild): a rise of up to kAllocatorSlack is the
 // allocator's rounding (it counts whole chunks, and a chunk handed out may

@@ -11,12 +11,15 @@ import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 
-import { ProgramPage, kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
+import { ProgramPage, kStartLimit, launchBrowser, serve, siteFiles, waitFor } from './support.mjs';
 import { blue, countPixels, findWood, floorDrawn, kExit, kNewGame, mainMenuShown } from './scenes.mjs';
 import { randomRun } from './random-input.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
   resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
+const site = siteFiles(root);
+// A file's name in a sentence: the program's files are named by hash.
+const named = (file) => file.replace(/\.gz$/, '').replace(/\./g, '\\.');
 
 let server, browser;
 
@@ -31,17 +34,17 @@ after(async () => {
 });
 
 // A landscape tablet whose bars beside the 4:3 picture hold the page's
-// controls: the canvas fills the page, and the picture shows unscaled
-// from x = 88 (canvas pixel (x, y) is page pixel (x + 88, y)).
-const kTablet = { width: 1200, height: 768, hasTouch: true, isMobile: true };
-const kLeft = 88;
+// controls (left) and how to play (right): the canvas covers the picture,
+// unscaled from x = 171 (canvas pixel (x, y) is page pixel (x + 171, y)).
+const kTablet = { width: 1366, height: 768, hasTouch: true, isMobile: true };
+const kLeft = 171;
 const onPage = (x, y) => [x + kLeft, y];
 
 async function openTablet(program) {
   const page = await ProgramPage.open(browser, server.origin, program, kTablet);
   const canvas = await page.page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
-  assert.deepEqual([canvas.left, canvas.top, canvas.width, canvas.height], [0, 0, 1200, 768],
-    'the canvas does not fill the tablet\'s page');
+  assert.deepEqual([canvas.left, canvas.top, canvas.width, canvas.height], [kLeft, 0, 1024, 768],
+    'the canvas is not the picture\'s place on the tablet');
   await page.waitForScreen('the floor', (screen) => floorDrawn(screen.offset(kLeft, 0)), kStartLimit);
   return page;
 }
@@ -256,7 +259,7 @@ test('on a slow network the page shows how far the loading is, then the program'
     }, kStartLimit);
     assert.ok(seen.length >= 2, JSON.stringify(seen));
     assert.ok(seen[0].value < seen[seen.length - 1].value, JSON.stringify(seen));
-    assert.match(seen[0].text, /^Loading proto_a: \d+ % of 1\.\d MB$/);
+    assert.match(seen[0].text, /^Loading proto_a: \d+ % of \d\.\d MB$/);
     await page.waitForScreen('the play screen', floorDrawn, kStartLimit);
     assert.equal(await page.page.$eval('#loading', (box) => box.hidden), true);
     await assertClean(page);
@@ -267,9 +270,9 @@ test('on a slow network the page shows how far the loading is, then the program'
 });
 
 const kFaults = [
-  { file: '/proto_b.data', fault: 'drop', sentence: /^The game could not be downloaded \(proto_b\.data: .*\)\. Check the connection and reload the page\. Reload$/ },
-  { file: '/proto_b.js', fault: 404, sentence: /^The game could not be downloaded \(proto_b\.js: HTTP 404\)\. Check the connection and reload the page\. Reload$/ },
-  { file: '/proto_b.wasm', fault: { body: 'not a program' }, sentence: /^The game could not start: proto_b\.wasm is damaged \(.+\)\. Reload the page to try again\. Reload$/ },
+  { file: `/${site.data}`, fault: 'drop', sentence: new RegExp(`^The game could not be downloaded \\(${named(site.data)}: .*\\)\\. Check the connection and try again\\. Try again$`) },
+  { file: `/${site.script}`, fault: 404, sentence: new RegExp(`^The game could not be downloaded \\(${named(site.script)}: HTTP 404\\)\\. Check the connection and try again\\. Try again$`) },
+  { file: `/${site.wasm}`, fault: { body: 'not a program' }, sentence: new RegExp(`^The game could not start: ${named(site.wasm)} is damaged \\(.+\\)\\. Try again$`) },
 ];
 
 for (const { file, fault, sentence } of kFaults) {
@@ -343,9 +346,9 @@ test('the manifest is read without errors, the service worker activates, and aft
         (await navigator.serviceWorker.ready).active.state), 'activated');
       assert.equal(await page.page.evaluate(() => navigator.serviceWorker.controller !== null), true,
         'the service worker does not serve the page');
-      await waitFor('the program\'s files kept', () => page.page.evaluate(async () =>
-        (await Promise.all(['proto_b.html', 'proto_b.js', 'proto_b.wasm', 'proto_b.data']
-          .map((name) => caches.match(name)))).every((kept) => kept !== undefined)));
+      await waitFor('the program\'s files kept', () => page.page.evaluate(async (files) =>
+        (await Promise.all(['proto_b.html', ...files].map((name) => caches.match(name))))
+          .every((kept) => kept !== undefined), [site.script, site.wasm, site.data]));
       await own.close();
       // The browser's offline switch would not cover the worker's own
       // fetches; with the server gone, nothing answers but the worker.
