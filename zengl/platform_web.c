@@ -18,6 +18,7 @@
  * uploaded anew (video.h), and the game goes on where it was. */
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <malloc.h>
 #include <stdlib.h>
 
@@ -275,12 +276,28 @@ static bool GraphicsReady(void) {
   return true;
 }
 
+/* A change of devicePixelRatio alone (the window moved to another screen)
+ * comes with no resize event, which is where SDL gives the canvas its
+ * device pixels: each pass looks, and sends the page one. */
+static void FollowPixelRatio(void) {
+  static double ratio;
+  double now = emscripten_get_device_pixel_ratio();
+  if (now == ratio) {
+    return;
+  }
+  if (ratio != 0) {
+    EM_ASM({ window.dispatchEvent(new Event("resize")); });
+  }
+  ratio = now;
+}
+
 static const ZglLoopSteps *running;
 
 static void OnAnimationFrame(void) {
   if (!GraphicsReady()) {
     return;
   }
+  FollowPixelRatio();
   TranslateTouch();
   if (running->pass()) {
     return;
@@ -304,28 +321,27 @@ static void OnAnimationFrame(void) {
  *
  * Asking to cancel the loss of the WebGL context lets the browser give it
  * back. */
+// clang-format off
 EM_JS(void, ListenToThePage, (void), {
-  [ "touchstart", "touchmove", "touchend", "touchcancel" ].forEach(function(type) {
-    window.addEventListener(
-        type,
-        function(event) {
-          if (!event.cancelable) event.preventDefault = function(){};
-          if (type != = "touchcancel") return;
-          for (var i = 0; i < event.changedTouches.length; i++) {
-            Module["_zgl_web_touch_cancelled"](event.changedTouches[i].identifier);
-          }
-        },
-        true);
+  ["touchstart", "touchmove", "touchend", "touchcancel"].forEach(function(type) {
+    window.addEventListener(type, function(event) {
+      if (!event.cancelable) event.preventDefault = function() {};
+      if (type != "touchcancel") return;
+      for (var i = 0; i < event.changedTouches.length; i++) {
+        Module["_zgl_web_touch_cancelled"](event.changedTouches[i].identifier);
+      }
+    }, true);
   });
   var canvas = Module["canvas"];
-  canvas.addEventListener(
-      "webglcontextlost", function(event) {
-        event.preventDefault();
-        Module["_zgl_web_graphics_lost"]();
-      });
-  canvas.addEventListener(
-      "webglcontextrestored", function() { Module["_zgl_web_graphics_restored"](); });
+  canvas.addEventListener("webglcontextlost", function(event) {
+    event.preventDefault();
+    Module["_zgl_web_graphics_lost"]();
+  });
+  canvas.addEventListener("webglcontextrestored", function() {
+    Module["_zgl_web_graphics_restored"]();
+  });
 });
+// clang-format on
 
 void zgl_platform_run_loop(const ZglLoopSteps *steps) {
   running = steps;
