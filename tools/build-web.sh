@@ -64,15 +64,17 @@ deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
 # ---- the pages ----------------------------------------------------------------
 
 # The Data folder the pages pack: the host's, but for sky_m.PNG, which
-# proto_c loads and nothing draws (effects/uSky.h): a fully transparent
-# picture of the same size stands in for its 557 KB of clouds.
+# proto_c loads and nothing draws (effects/uSky.h, and the tests of the
+# game's draw calls): none of its pixels is ever shown, so a transparent
+# picture of one pixel stands in for its 557 KB of clouds (and the
+# 1024 x 1024 texture they would take, decoded and uploaded at start).
 web_data() {
   echo "== pages: Data/ for the pages (build-web/data)"
   local data=$out/data/Data
   rm -rf "$out/data"
   mkdir -p "$data"
   cp -a "$out/host/bin/Data/." "$data/"
-  "$out/host/bake/artgen" --unseen 1024 1024 "$data/sky_m.PNG"
+  "$out/host/bake/artgen" --unseen 1 1 "$data/sky_m.PNG"
 }
 
 # The pages' folder, build-web/ itself (tools/web-site.sh), from the
