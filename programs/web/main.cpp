@@ -9,22 +9,10 @@
 #include "programs/uPrograms.h"
 #include "shell/uMain.h"
 
-namespace {
-
-struct TNamedProgram {
-  const char *Name;
-  const TVariant *Variant;
-};
-
-const TNamedProgram kPrograms[] = {
-    {"proto_a", &ProtoA}, {"proto_b", &ProtoB}, {"proto_c", &ProtoC}};
-
-}  // namespace
-
 int main(int argc, char **argv) {
-  for (const TNamedProgram &program : kPrograms) {
-    if (argc > 1 && std::strcmp(argv[1], program.Name) == 0) {
-      return RunProgram(*program.Variant, BindEngineBesideExecutable);
+  for (const TVariant *variant : {&ProtoA, &ProtoB, &ProtoC}) {
+    if (argc > 1 && std::strcmp(argv[1], variant->Name) == 0) {
+      return RunProgram(*variant, BindEngineBesideExecutable);
     }
   }
   std::fprintf(stderr, "tarvo: no program named \"%s\" (proto_a, proto_b or proto_c)\n",
