@@ -653,13 +653,18 @@ test('a download that stalls, mid-file or before its answer, is said to have fai
   }));
 });
 
-// Waits until a page's service worker serves it and its store holds the
-// program's files and the three pages.
-function offlineReady(page) {
-  return waitFor('the offline store filled', () => page.page.evaluate(async (files) =>
+// Waits until a page's service worker serves it and has stored the three
+// pages (its install) and, with `program`, the program's files too.
+function offlineReady(page, { program = true } = {}) {
+  // The program's files as the page fetched them: gzipped or, where the
+  // browser cannot unpack them, raw.
+  const files = program ? [site.script, site.wasm, site.data].map((name) => name.replace(/\.gz$/, '')) : [];
+  return waitFor('the offline store filled', () => page.page.evaluate(async (pages, files) =>
     navigator.serviceWorker.controller !== null &&
-    (await Promise.all(files.map((name) => caches.match(name)))).every((kept) => kept !== undefined),
-  ['proto_a.html', 'proto_b.html', 'proto_c.html', site.script, site.wasm, site.data]), kStartLimit);
+    (await Promise.all(pages.map((name) => caches.match(name)))).every((kept) => kept !== undefined) &&
+    (await Promise.all(files.map(async (name) => (await caches.match(name)) ?? caches.match(`${name}.gz`))))
+      .every((kept) => kept !== undefined),
+  ['proto_a.html', 'proto_b.html', 'proto_c.html'], files), kStartLimit);
 }
 
 test('bytes: a first visit of one page under 800 KB; all three pages hardly more than one', async (t) => {
@@ -674,7 +679,8 @@ test('bytes: a first visit of one page under 800 KB; all three pages hardly more
       await page.goto(`${own.origin}/${program}.html`);
       await shown.waitForScreen(`${program}'s play screen`, floorDrawn, kStartLimit);
       if (program === 'proto_a') {
-        await offlineReady(shown);
+        // Its worker installed, which stores the pages.
+        await offlineReady(shown, { program: false });
         first = own.bytesSent();
       }
     }
