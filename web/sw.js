@@ -13,7 +13,9 @@
 // and drops the stores of other builds. The program's files are stored by
 // the page that downloads them on a first visit, or here as a page fetches
 // them. It answers from its store first and fetches only what it lacks,
-// from the page's own server; nothing from another origin passes through.
+// from the page's own server (past the HTTP cache too, but for the
+// program's files, whose names change with their content); nothing from
+// another origin passes through.
 'use strict';
 // Never read: it makes every build's worker a new one.
 const kVersion = '%TARVO_SITE_VERSION%';
@@ -44,7 +46,10 @@ self.addEventListener('fetch', (event) => {
   event.respondWith(caches.open(kStore).then(async (store) => {
     const kept = await store.match(request, { ignoreSearch: true });
     if (kept) return kept;
-    const response = await fetch(request);
+    // A program file's name is its content's hash: any copy is the right
+    // one. Anything else is asked of the server again.
+    const hashed = /^tarvo\.[0-9a-f]{12}\./.test(url.pathname.slice(url.pathname.lastIndexOf('/') + 1));
+    const response = await fetch(hashed ? request : new Request(url.href, { cache: 'no-cache' }));
     if (response.ok) event.waitUntil(store.put(request, response.clone()));
     return response;
   }));
