@@ -143,38 +143,13 @@ static void OpenToFit(void) {
   }
 }
 
-/* Makes the window and its renderer; returns NULL, or what could not be
- * made (SDL_GetError says why). Runs with stderr silenced. */
-static const char *MakeWindowAndRenderer(void) {
-  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const char *name = asked != NULL ? asked : kDefaultRenderDriver;
-  bool software = SDL_strcasecmp(name, "software") == 0;
-  if (software) {
-    /* Otherwise SDL on X11 shows the software renderer's frames through an
-     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
-     * core at 60 frames a second; X11's shared-memory images cost almost
-     * nothing (docs/engine.md). */
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return "no video";
-  }
-  /* Without a display SDL quietly falls back to an invisible window. That
-   * is only wanted when asked for by name (headless tests). */
-  const char *driver = SDL_GetCurrentVideoDriver();
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
-      (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
-    SDL_SetError("DISPLAY is not set or its X server cannot be reached");
-    return "no display";
-  }
-
-  /* A window the library places opens hidden, so that its frame can be
-   * measured before it shows. */
+/* Makes the window, with the device's pixels or without. A window the
+ * library places opens hidden, so that its frame can be measured before
+ * it shows. */
+static bool MakeWindow(bool device_pixels) {
   bool place = zgl_platform_places_window() && !opt.fullscreen;
   Uint32 window_flags = (place ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_RESIZABLE;
-  if (zgl_platform_device_pixels()) {
+  if (device_pixels) {
     window_flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   }
   if (opt.fullscreen) {
@@ -185,13 +160,25 @@ static const char *MakeWindowAndRenderer(void) {
                                   SDL_WINDOWPOS_CENTERED, opt.width, opt.height, window_flags);
   free(title);
   if (video.window == NULL) {
-    return "no window";
+    return false;
   }
   zgl_platform_set_window_icon(video.window);
   if (place) {
     OpenToFit();
   }
+  return true;
+}
 
+static bool IsSoftware(SDL_Renderer *renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcasecmp(info.name, "software") == 0;
+}
+
+/* Makes the window's renderer: the one SDL_RENDER_DRIVER names, else the
+ * library's default, else any SDL has. */
+static bool MakeRenderer(void) {
+  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = asked != NULL && SDL_strcasecmp(asked, "software") == 0;
   /* The library never touches a renderer's back end directly, so SDL may
    * queue draws; it only does so unasked when it picked the driver. */
   SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
@@ -207,25 +194,51 @@ static const char *MakeWindowAndRenderer(void) {
     video.renderer =
         SDL_CreateRenderer(video.window, -1, opt.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   }
-  if (video.renderer == NULL) {
+  return video.renderer != NULL;
+}
+
+/* Destroys the renderer and the window, leaving SDL itself running. */
+static void DestroyWindowAndRenderer(void) {
+  if (video.renderer != NULL) {
+    SDL_DestroyRenderer(video.renderer);
+    video.renderer = NULL;
+  }
+  if (video.window != NULL) {
+    SDL_DestroyWindow(video.window);
+    video.window = NULL;
+  }
+}
+
+/* Makes the window and its renderer; returns NULL, or what could not be
+ * made (SDL_GetError says why). Runs with stderr silenced. */
+static const char *MakeWindowAndRenderer(void) {
+  bool device_pixels = zgl_platform_device_pixels();
+  if (!MakeWindow(device_pixels)) {
+    return "no window";
+  }
+  if (!MakeRenderer()) {
     return "no renderer";
+  }
+  /* SDL's software renderer draws the window's units, not its device
+   * pixels (in a page: a picture of the canvas's CSS size in the top left
+   * corner of a backing store devicePixelRatio times larger). Without an
+   * accelerated renderer the window is made again without them, so that
+   * the system enlarges the picture to the whole window. */
+  if (device_pixels && IsSoftware(video.renderer)) {
+    DestroyWindowAndRenderer();
+    if (!MakeWindow(false)) {
+      return "no window";
+    }
+    if (!MakeRenderer()) {
+      return "no renderer";
+    }
   }
   return NULL;
 }
 
-bool zgl_video_open(void) {
-  if (video.window != NULL) {
-    return true;
-  }
-  int quiet = zgl_stderr_silence();
-  const char *failure = MakeWindowAndRenderer();
-  zgl_stderr_restore(quiet);
-  if (failure != NULL) {
-    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
-    fflush(stderr);
-    zgl_video_close();
-    return false;
-  }
+/* Where the window's renderer is made: its generation, its view, its
+ * frame period and whether the loop paces itself. */
+static void StartRenderer(void) {
   video.generation++;
   video.view = (ZglView){0};
   zgl_video_update_view();
@@ -240,18 +253,69 @@ bool zgl_video_open(void) {
   video.paced = opt.vsync && !zgl_platform_paces_frames();
 
   SDL_ShowCursor(opt.cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool zgl_video_open(void) {
+  if (video.window != NULL) {
+    return true;
+  }
+  int quiet = zgl_stderr_silence();
+  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != NULL &&
+      SDL_strcasecmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") == 0) {
+    /* Otherwise SDL on X11 shows the software renderer's frames through an
+     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
+     * core at 60 frames a second; X11's shared-memory images cost almost
+     * nothing (docs/engine.md). */
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  const char *failure = NULL;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    failure = "no video";
+  } else {
+    /* Without a display SDL quietly falls back to an invisible window.
+     * That is only wanted when asked for by name (headless tests). */
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+      SDL_SetError("DISPLAY is not set or its X server cannot be reached");
+      failure = "no display";
+    } else {
+      failure = MakeWindowAndRenderer();
+    }
+  }
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    zgl_video_close();
+    return false;
+  }
+  StartRenderer();
+  return true;
+}
+
+bool zgl_video_reopen(void) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    return false;
+  }
+  DestroyWindowAndRenderer();
+  int quiet = zgl_stderr_silence();
+  const char *failure = MakeWindowAndRenderer();
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window again: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    DestroyWindowAndRenderer();
+    return false;
+  }
+  StartRenderer();
   return true;
 }
 
 void zgl_video_close(void) {
-  if (video.renderer != NULL) {
-    SDL_DestroyRenderer(video.renderer);
-    video.renderer = NULL;
-  }
-  if (video.window != NULL) {
-    SDL_DestroyWindow(video.window);
-    video.window = NULL;
-  }
+  DestroyWindowAndRenderer();
   SDL_Quit();
 }
 
