@@ -5,6 +5,6 @@
 
 int tarvo_absent_answer(void);
 
-#define ZGL_STUB(ret, name, params, args) \
+#define ZGL_OPERATION(ret, name, params, args) \
   ZGL_EXPORT void name(void) { (void)tarvo_absent_answer(); }
-ZGL_OPERATIONS(ZGL_STUB)
+#include "abi/zgl_operations.def"
