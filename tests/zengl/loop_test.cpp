@@ -105,10 +105,13 @@ Cadence ParseCadence(const std::string &out) {
 }
 
 // Runs the loop for 3 simulated seconds with a 15 ms timer. stall_frame:
-// the frame whose draw handler takes 700 ms (0: none).
-ChildResult RunCadence(unsigned stall_frame) {
+// the frame whose draw handler takes 700 ms (0: none); timer_cost_us: what
+// every call of the timer takes.
+ChildResult RunCadence(unsigned stall_frame, uint64_t timer_cost_us = 0) {
   static unsigned stall;
+  static uint64_t timer_cost;
   stall = stall_frame;
+  timer_cost = timer_cost_us;
   return RunChild([] {
     HeadlessProgram();
     UseFakeClock();
@@ -120,6 +123,7 @@ ChildResult RunCadence(unsigned stall_frame) {
             fps_said = true;
             Say("fps " + std::to_string(zgl_Get(ZGL_FPS)));
           }
+          fake.now += timer_cost;
           if (fake.now >= 3000000) {
             zgl_Exit();
           }
@@ -199,6 +203,28 @@ TEST(Loop, ALateTimerMakesUpTenCallsInARowAndDropsTheRest) {
     }
   }
   EXPECT_LT(c.timer_calls.size(), 200u - 30u);
+}
+
+// A game whose tick has grown to 50 ms (a world of many thousand bodies)
+// still draws: the catch-up stops once a pass's calls have taken 50 ms, so
+// a frame follows every call, and the game runs slower instead.
+TEST(Loop, ATimerOfFiftyMsACallStillLetsAFrameFollowEveryCall) {
+  ChildResult r = RunCadence(0, 50000);
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  std::vector<std::string> kinds;
+  for (const std::string &line : Lines(r.out)) {
+    const std::string kind = line.substr(0, line.find(' '));
+    if (kind == "timer" || kind == "frame") kinds.push_back(kind);
+  }
+  ASSERT_GE(kinds.size(), 40u) << Describe(r);
+  for (size_t i = 1; i < kinds.size(); i++) {
+    EXPECT_FALSE(kinds[i - 1] == "timer" && kinds[i] == "timer")
+        << "two calls without a frame between them, at event " << i;
+  }
+  // 50 ms a call and a frame after each: about 20 calls a second, not 66.
+  Cadence c = ParseCadence(r.out);
+  EXPECT_LE(c.timer_calls.size(), 61u);
+  EXPECT_GE(c.timer_calls.size(), 55u);
 }
 
 // ---- how the loop ends ----
