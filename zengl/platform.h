@@ -41,8 +41,10 @@ bool zgl_platform_paces_frames(void);
 bool zgl_platform_device_pixels(void);
 
 /* From catch to release, the system's requests to stop the program end the
- * loop as a closed window does instead of ending the process: SIGINT and
- * SIGTERM on Linux; Ctrl+C, Ctrl+Break and closing the console on Windows.
+ * loop as a closed window does instead of ending the process: SIGINT,
+ * SIGTERM and SIGHUP on Linux (where output to a reader that has gone,
+ * SIGPIPE, is then a failed write rather than the process's end); Ctrl+C,
+ * Ctrl+Break and closing the console on Windows.
  * Release puts back what was there before. */
 void zgl_platform_catch_stop_requests(void);
 bool zgl_platform_stop_requested(void);

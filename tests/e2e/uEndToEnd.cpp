@@ -213,7 +213,7 @@ std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const st
 // ---------------------------------------------------------------- program
 
 TProgram::TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
-                   std::vector<std::string> args) {
+                   std::vector<std::string> args, const fs::path &stdoutFile) {
   int out[2];
   int err[2];
   if (pipe(out) != 0) return;
@@ -224,6 +224,15 @@ TProgram::TProgram(const fs::path &executable, const fs::path &folder, std::vect
   }
   FPid = fork();
   if (FPid == 0) {
+    // An ignored signal stays ignored across exec: the test binary's own
+    // dispositions must not hide what a program does with SIGPIPE.
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+    if (!stdoutFile.empty()) {
+      const int file = open(stdoutFile.c_str(), O_WRONLY);
+      if (file < 0) _exit(126);
+      dup2(file, out[1]);
+      close(file);
+    }
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
@@ -263,6 +272,12 @@ void TProgram::Drain() {
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
   }
+}
+
+void TProgram::CloseStdout() {
+  Drain();
+  if (FOut >= 0) close(FOut);
+  FOut = -1;
 }
 
 const std::string &TProgram::Stdout() {
@@ -466,12 +481,14 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine,
 }
 
 ::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
-                                                 const std::string &window) {
+                                                 const std::string &window,
+                                                 const fs::path &stdoutFile) {
   const fs::path executable = Install(program, true);
   if (auto ready = WaitForServer(FDisplay, kStartLimit); !ready) return ready;
   std::vector<std::string> env = BareEnv();
   env.push_back("DISPLAY=" + FDisplay);
-  FProgram = std::make_unique<TProgram>(executable, FDir, env);
+  FProgram =
+      std::make_unique<TProgram>(executable, FDir, env, std::vector<std::string>{}, stdoutFile);
   const auto deadline = TClock::now() + kStartLimit;
   do {
     if (auto found = WindowOf(FDisplay, FProgram->Pid(), window)) {

@@ -4,6 +4,7 @@
 // on stdout, one line per event.
 #include "zengl/loop.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -334,8 +335,39 @@ TEST_P(LoopEnd, EndsTheLoopRunsTheExitHandlerOnceAndReturns) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, LoopEnd,
     ::testing::Values(EndCase{"SIGTERM", SIGTERM, 0}, EndCase{"SIGINT", SIGINT, 0},
-                      EndCase{"WindowClosed", 0, SDL_WINDOWEVENT}, EndCase{"Quit", 0, SDL_QUIT}),
+                      EndCase{"SIGHUP", SIGHUP, 0}, EndCase{"WindowClosed", 0, SDL_WINDOWEVENT},
+                      EndCase{"Quit", 0, SDL_QUIT}),
     [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+
+// Output nobody reads any more (`proto_c | head -c0`, a closed terminal)
+// is a failed write inside the loop, not the program's end; after the loop
+// SIGPIPE is what it was before.
+TEST(Loop, AWriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
+  ChildResult r = RunChild([] {
+    signal(SIGPIPE, SIG_DFL);  // as a player's shell starts a program
+    HeadlessProgram();
+    UseFakeClock();
+    zgl_Reg(ZGL_EVENT_EXIT, reinterpret_cast<void *>(+[] { Say("exit"); }));
+    timer_Add(
+        [] {
+          int ends[2];
+          if (pipe(ends) != 0) return;
+          close(ends[0]);
+          const ssize_t written = write(ends[1], "line\n", 5);
+          Say(written < 0 && errno == EPIPE ? "EPIPE" : "wrote " + std::to_string(written));
+          close(ends[1]);
+          zgl_Exit();
+        },
+        15);
+    zgl_Init(0, 0);
+    struct sigaction now;
+    sigaction(SIGPIPE, nullptr, &now);
+    Say(now.sa_handler == SIG_DFL ? "SIGPIPE default again" : "SIGPIPE left changed");
+  });
+  ASSERT_TRUE(r.exited) << Describe(r);
+  EXPECT_EQ(r.exit_code, 0) << Describe(r);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"EPIPE", "exit", "SIGPIPE default again"}));
+}
 
 // ---- no display ----
 
