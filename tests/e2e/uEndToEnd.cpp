@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -424,16 +425,27 @@ void KeepForDocs(const TScreen &screen, const std::string &name) {
 std::vector<std::string> BareEnv() {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
   if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
-  // Leak checking is off in the programs: the display libraries (Mesa,
-  // D-Bus) keep allocations that leave with them when they are unloaded,
-  // beyond what a suppression can name. The game's own leaks are checked
-  // by the unit suite.
-  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char *value = std::getenv(name)) {
-      env.push_back(std::string(name) + "=" + value +
-                    (std::string(name) == "ASAN_OPTIONS" ? ":detect_leaks=0" : ""));
-    }
+  // The sanitizers' options as the suite runs with them, leak checking
+  // included: in a sanitized build the programs keep every library loaded
+  // at exit (tests/support/keep_loaded.c, preloaded), so that what the
+  // display libraries keep is still theirs when LeakSanitizer looks and
+  // tests/lsan.supp names it; whatever else is left is a leak of ours.
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char *value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
+#ifdef TARVO_KEEP_LOADED
+  // The preloaded library comes before the sanitizer's run-time, which
+  // otherwise insists on being first.
+  const auto asan = std::find_if(env.begin(), env.end(), [](const std::string &entry) {
+    return entry.starts_with("ASAN_OPTIONS=");
+  });
+  if (asan == env.end()) {
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  } else {
+    *asan += ":verify_asan_link_order=0";
+  }
+  env.push_back("LD_PRELOAD=" TARVO_KEEP_LOADED);
+#endif
   return env;
 }
 
