@@ -18,7 +18,11 @@
 #include "tests/support/uProgramFixture.h"
 
 #ifndef _WIN32
+#include <elf.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #endif
 
 namespace {
@@ -200,8 +204,26 @@ class DamagedLibrary : public ::testing::TestWithParam<TDamage> {
 const auto CutTo = [](size_t size) {
   return [size](std::string &bytes) { bytes.resize(std::min(size, bytes.size())); };
 };
+// Where the part the loader maps ends: the end of the last loaded segment.
+// What follows (symbols, debug information: most of a sanitized build's
+// library) is never mapped, so cutting there breaks nothing.
+size_t LoadedEnd(const std::string &bytes) {
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  size_t end = 0;
+  for (size_t i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment;
+    std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+    if (segment.p_type == PT_LOAD) end = std::max<size_t>(end, segment.p_offset + segment.p_filesz);
+  }
+  return end;
+}
+// Cut to a part of the loaded extent, or `back` bytes short of its end.
 const auto CutToPart = [](size_t numerator, size_t denominator) {
-  return [=](std::string &bytes) { bytes.resize(bytes.size() * numerator / denominator); };
+  return [=](std::string &bytes) { bytes.resize(LoadedEnd(bytes) * numerator / denominator); };
+};
+const auto CutShortOfTheEnd = [](size_t back) {
+  return [=](std::string &bytes) { bytes.resize(LoadedEnd(bytes) - back); };
 };
 // The ELF header's machine field (EM_AARCH64 is 183) or its class byte
 // (ELFCLASS32 is 1), as another architecture's library has them.
@@ -244,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamage{"CutToAQuarter", CutToPart(1, 4), "cut short"},
                       TDamage{"CutInHalf", CutToPart(1, 2), "cut short"},
                       TDamage{"CutToThreeQuarters", CutToPart(3, 4), "cut short"},
+                      TDamage{"LastLoadedByteMissing", CutShortOfTheEnd(1), "cut short"},
                       TDamage{"NoElfHeader", [](std::string &bytes) { bytes[1] = 'X'; },
                               "no ELF header"},
                       TDamage{"ForAnArmMachine", Machine(183), "another kind of machine"},
