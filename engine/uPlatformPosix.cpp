@@ -1,7 +1,7 @@
-// Linux: dlopen and dlsym, the executable found through /proc/self/exe,
-// the message box drawn by SDL where an X11 or Wayland display is set, and
-// CLOCK_MONOTONIC for the tick count. File names are bytes, as the system
-// keeps them.
+// Linux: dlopen and dlsym (once uElfImage.h has found the file loadable),
+// the executable found through /proc/self/exe, the message box drawn by SDL
+// where an X11 or Wayland display is set, and CLOCK_MONOTONIC for the tick
+// count. File names are bytes, as the system keeps them.
 #include <SDL2/SDL_messagebox.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/uElfImage.h"
 #include "engine/uPlatform.h"
 
 namespace Platform {
@@ -17,6 +18,8 @@ namespace Platform {
 const char *const EngineLibraryName = "libZenGL.so";
 
 TLibrary OpenLibrary(const std::string &path, std::string &error) {
+  error = ElfLoadProblem(path);
+  if (!error.empty()) return nullptr;
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) error = dlerror();
   return library;

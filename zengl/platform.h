@@ -60,8 +60,10 @@ double zgl_platform_display_scale(SDL_Window *window, int display);
 void zgl_platform_set_window_icon(SDL_Window *window);
 
 /* From catch to release, the system's requests to stop the program end the
- * loop as a closed window does instead of ending the process: SIGINT and
- * SIGTERM on Linux; Ctrl+C, Ctrl+Break and closing the console on Windows.
+ * loop as a closed window does instead of ending the process: SIGINT,
+ * SIGTERM and SIGHUP on Linux (where output to a reader that has gone,
+ * SIGPIPE, is then a failed write rather than the process's end); Ctrl+C,
+ * Ctrl+Break and closing the console on Windows.
  * Release puts back what was there before. */
 void zgl_platform_catch_stop_requests(void);
 bool zgl_platform_stop_requested(void);

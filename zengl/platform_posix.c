@@ -1,7 +1,8 @@
-/* Linux: SIGINT and SIGTERM caught with sigaction (SDL's own handlers are
- * switched off in video.c), stderr quieted by pointing descriptor 2 at
- * /dev/null, the desktop's scale read from X11's Xft.dpi resource, and the
- * game's icon, baked into the library, set on the window. */
+/* Linux: SIGINT, SIGTERM and SIGHUP caught with sigaction (SDL's own
+ * handlers are switched off in video.c), SIGPIPE ignored while the loop
+ * runs, stderr quieted by pointing descriptor 2 at /dev/null, the
+ * desktop's scale read from X11's Xft.dpi resource, and the game's icon,
+ * baked into the library, set on the window. */
 #include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -19,7 +20,15 @@ extern const unsigned char zgl_window_icon_png[];
 extern const size_t zgl_window_icon_png_size;
 
 static volatile sig_atomic_t signalled;
-static struct sigaction old_int, old_term;
+
+/* The requests that end the loop as a closed window does: an interrupt, a
+ * termination, and the terminal going away (a console program's window
+ * closed). Then SIGPIPE, ignored: output whose reader has gone (the
+ * program piped into `head`, a closed terminal) fails with EPIPE and loses
+ * those lines instead of ending the program, as a full disk does. */
+static const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+enum { kStopCount = sizeof kStopSignals / sizeof kStopSignals[0] };
+static struct sigaction old_stop[kStopCount], old_pipe;
 
 static void OnSignal(int sig) {
   (void)sig;
@@ -32,15 +41,20 @@ void zgl_platform_catch_stop_requests(void) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   signalled = 0;
-  sigaction(SIGINT, &action, &old_int);
-  sigaction(SIGTERM, &action, &old_term);
+  for (int i = 0; i < kStopCount; i++) {
+    sigaction(kStopSignals[i], &action, &old_stop[i]);
+  }
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, &old_pipe);
 }
 
 bool zgl_platform_stop_requested(void) { return signalled != 0; }
 
 void zgl_platform_release_stop_requests(void) {
-  sigaction(SIGINT, &old_int, NULL);
-  sigaction(SIGTERM, &old_term, NULL);
+  for (int i = 0; i < kStopCount; i++) {
+    sigaction(kStopSignals[i], &old_stop[i], NULL);
+  }
+  sigaction(SIGPIPE, &old_pipe, NULL);
 }
 
 int zgl_stderr_silence(void) {

@@ -47,7 +47,7 @@ EngineFont *font_LoadFromFile(const char *path) {
     return NULL;
   }
   font->zfi = zfi;
-  zgl_resource_add(&fonts, &font->resource);
+  zgl_resource_add(&fonts, &font->resource, path);
   return font;
 }
 
@@ -61,13 +61,14 @@ void zgl_fonts_free_all(void) { zgl_resource_free_all(&fonts); }
 
 static SDL_Texture *AtlasForDrawing(EngineFont *font) {
   SDL_Texture *atlas = zgl_resource_texture(&font->resource);
-  if (atlas != NULL || zgl_video_generation() == 0) {
+  if (atlas != NULL || zgl_video_generation() == 0 || zgl_resource_refused(&font->resource)) {
     return atlas;
   }
   const ZfiFont *zfi = font->zfi;
   atlas = SDL_CreateTexture(zgl_video_renderer(), SDL_PIXELFORMAT_ARGB8888,
                             SDL_TEXTUREACCESS_STATIC, zfi->atlas_w, zfi->atlas_h);
   if (atlas == NULL) {
+    zgl_resource_refuse(&font->resource, "font");
     return NULL;
   }
   size_t count = (size_t)zfi->atlas_w * zfi->atlas_h;

@@ -1,15 +1,20 @@
-/* Textures: PNG files decoded by SDL2_image, uploaded to the renderer when
- * first drawn (so a load before the window opens still works), and the
- * frame size kept for animation. The decoded picture goes once uploaded;
- * for a renderer made later (video.h: zgl_video_reopen) the file is
- * decoded again, and a texture whose file has gone since draws nothing. */
+/* Textures: PNG files, their size read from the header and refused there
+ * when too large (picture.h), then decoded by SDL2_image and uploaded to
+ * the renderer when first drawn (so a load before the window opens still
+ * works), and the frame size kept for animation. The decoded picture goes
+ * once uploaded; for a renderer made later (video.h: zgl_video_reopen) the
+ * file is decoded again, and a texture whose file has gone since draws
+ * nothing. One the renderer cannot take is reported once and not tried
+ * again. */
 #include "texture.h"
 
 #include <SDL_image.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "exports.h"
 #include "path.h"
+#include "picture.h"
 #include "platform.h"
 #include "resource.h"
 #include "video.h"
@@ -33,15 +38,54 @@ static void FreeDecoded(ZglResource *resource) {
  * free one: they live until zgl_Init returns, which frees them all. */
 static ZglResourceList textures = {NULL, FreeDecoded};
 
-/* The picture in a file, with its colour key; NULL when it cannot be
- * decoded (IMG_GetError says why). */
-static SDL_Surface *Decode(const char *file, uint32_t transparent_color) {
+/* The renderer's largest texture, 0 x 0 where there is no renderer yet or
+ * it names no limit (SDL's software renderer). */
+static void LargestTexture(int *max_w, int *max_h) {
+  SDL_RendererInfo info;
+  SDL_Renderer *renderer = zgl_video_renderer();
+  if (renderer == NULL || SDL_GetRendererInfo(renderer, &info) != 0) {
+    *max_w = *max_h = 0;
+    return;
+  }
+  *max_w = info.max_texture_width;
+  *max_h = info.max_texture_height;
+}
+
+/* The file's picture, decoded, with its colour key; NULL with the reason in
+ * the system's words (the file cannot be opened: strerror; not a PNG; too
+ * large; what the decoder found). */
+static SDL_Surface *Decode(const char *file, uint32_t transparent_color, char *reason,
+                           size_t reason_size) {
+  size_t size = 0;
+  uint8_t *bytes = zgl_read_file(file, &size, reason, reason_size);
+  if (bytes == NULL) {
+    return NULL;
+  }
+  uint32_t width, height;
+  int max_w, max_h;
+  LargestTexture(&max_w, &max_h);
+  if (!zgl_png_size(bytes, size, &width, &height)) {
+    snprintf(reason, reason_size, "not a PNG file");
+    free(bytes);
+    return NULL;
+  }
+  if (zgl_picture_refused(width, height, max_w, max_h, reason, reason_size)) {
+    free(bytes);
+    return NULL;
+  }
   /* libpng reports a corrupt file on stderr itself (SDL_image installs no
    * handler of its own); the only line should be ours. */
   int quiet = zgl_stderr_silence();
-  SDL_Surface *surface = IMG_Load(file);
+  SDL_RWops *stream = SDL_RWFromConstMem(bytes, (int)size);
+  SDL_Surface *surface = stream != NULL ? IMG_LoadPNG_RW(stream) : NULL;
+  if (stream != NULL) {
+    SDL_RWclose(stream);
+  }
   zgl_stderr_restore(quiet);
-  if (surface != NULL && transparent_color != TEX_NO_COLORKEY) {
+  free(bytes);
+  if (surface == NULL) {
+    snprintf(reason, reason_size, "%s", IMG_GetError());
+  } else if (transparent_color != TEX_NO_COLORKEY) {
     SDL_SetColorKey(surface, SDL_TRUE,
                     SDL_MapRGB(surface->format, (transparent_color >> 16) & 0xFF,
                                (transparent_color >> 8) & 0xFF, transparent_color & 0xFF));
@@ -58,10 +102,11 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
     zgl_report_load_failure("texture", path, path == NULL ? "no file name" : "out of memory");
     return NULL;
   }
-  SDL_Surface *surface = Decode(file, transparent_color);
+  char reason[200] = "";
+  SDL_Surface *surface = Decode(file, transparent_color, reason, sizeof reason);
   if (surface == NULL) {
     free(file);
-    zgl_report_load_failure("texture", path, IMG_GetError());
+    zgl_report_load_failure("texture", path, reason);
     return NULL;
   }
   EngineTexture *texture = calloc(1, sizeof *texture);
@@ -78,7 +123,7 @@ EngineTexture *tex_LoadFromFile(const char *path, uint32_t transparent_color, ui
   texture->height = surface->h;
   texture->frame_width = (uint16_t)surface->w;
   texture->frame_height = (uint16_t)surface->h;
-  zgl_resource_add(&textures, &texture->resource);
+  zgl_resource_add(&textures, &texture->resource, path);
   /* Upload now when a renderer exists, so the first frame does not. */
   zgl_texture_for_drawing(texture);
   return texture;
@@ -89,12 +134,13 @@ SDL_Texture *zgl_texture_for_drawing(EngineTexture *texture) {
     return NULL;
   }
   SDL_Texture *uploaded = zgl_resource_texture(&texture->resource);
-  if (uploaded != NULL || zgl_video_generation() == 0) {
+  if (uploaded != NULL || zgl_video_generation() == 0 || zgl_resource_refused(&texture->resource)) {
     return uploaded;
   }
   if (texture->surface == NULL && texture->file != NULL) {
     /* Uploaded to an earlier renderer, which took it along. */
-    texture->surface = Decode(texture->file, texture->transparent_color);
+    char reason[200] = "";
+    texture->surface = Decode(texture->file, texture->transparent_color, reason, sizeof reason);
     if (texture->surface == NULL) {
       free(texture->file);
       texture->file = NULL;
@@ -105,6 +151,7 @@ SDL_Texture *zgl_texture_for_drawing(EngineTexture *texture) {
   }
   uploaded = SDL_CreateTextureFromSurface(zgl_video_renderer(), texture->surface);
   if (uploaded == NULL) {
+    zgl_resource_refuse(&texture->resource, "texture");
     return NULL;
   }
   zgl_resource_keep_texture(&texture->resource, uploaded);

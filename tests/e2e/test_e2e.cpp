@@ -190,6 +190,60 @@ TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
   EXPECT_EQ(resets[0], ResetLines(static_cast<int>(bodies)));
 }
 
+// proto_c whose standard output cannot be written: piped into a program
+// that has ended (`proto_c | head -c0`), or sent to a full disk. The
+// reset's lines are lost; the game goes on, and ends as asked.
+struct TLostOutput {
+  const char *Name;
+  const char *File;  // the program's standard output, or nullptr: a pipe closed once it runs
+};
+
+void PrintTo(const TLostOutput &output, std::ostream *os) { *os << output.Name; }
+
+class ProtoCWithoutItsOutput : public TEndToEndTest,
+                               public ::testing::WithParamInterface<TLostOutput> {};
+
+TEST_P(ProtoCWithoutItsOutput, LosesTheResetLinesAndPlaysOn) {
+  const char *file = GetParam().File;
+  ASSERT_TRUE(Launch("proto_c", "Tarvo", file != nullptr ? fs::path(file) : fs::path()));
+  if (file == nullptr) Program().CloseStdout();
+  // As in ProtoADropsABoxWhereClickedAndMiddleClickClearsIt: a box at
+  // (200, 480) lands left of the seesaw.
+  const auto box = [](const TScreen &screen) { return screen.Brightness(160, 452, 30, 30); };
+  ASSERT_TRUE(Xdo(kPointerAway));
+  ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("reset " + std::to_string(round));
+    ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
+    ASSERT_TRUE(
+        WaitForScreen("the crate", [&](const TScreen &screen) { return box(screen) > 40; }));
+    // The reset writes its lines, which fail, in the tick that clears
+    // the world.
+    ASSERT_TRUE(Xdo(std::string(kPointerAway) + " click 2"));
+    ASSERT_TRUE(WaitForScreen("the new level, without the crate",
+                              [&](const TScreen &screen) { return box(screen) < 5; }));
+  }
+  EXPECT_TRUE(Program().Running());
+  EXPECT_EQ(End(), 0) << Program().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProtoCWithoutItsOutput,
+                         ::testing::Values(TLostOutput{"PipeWhoseReaderHasGone", nullptr},
+                                           TLostOutput{"FullDisk", "/dev/full"}),
+                         [](const ::testing::TestParamInfo<TLostOutput> &info) {
+                           return std::string(info.param.Name);
+                         });
+
+// Closing the terminal of a program started from it (SIGHUP) ends it as
+// SIGTERM does: the loop ends, the exit handler runs, status 0.
+TEST_F(EndToEnd, ProtoCEndsCleanlyWhenItsTerminalCloses) {
+  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Xdo(kPointerAway));
+  ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+  Program().Signal(SIGHUP);
+  EXPECT_EQ(Program().Wait(kEffectLimit), 0) << Program().Stderr();
+}
+
 // ------------------------------------------------------------ proto_c's menus
 
 // The counter box's number, as drawn: compared whole between screens.

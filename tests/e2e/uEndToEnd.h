@@ -130,17 +130,22 @@ std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const st
 
 // A child process with its standard output and error read through pipes:
 // `executable` (no PATH look-up) started in `folder` with `args` after its
-// name and only `env` as its environment.
+// name and only `env` as its environment, and every signal's action the
+// system's default, as from a player's shell. With `stdoutFile` its
+// standard output goes to that file instead (/dev/full: a full disk).
 class TProgram {
  public:
   TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
-           std::vector<std::string> args = {});
+           std::vector<std::string> args = {}, const fs::path &stdoutFile = {});
   ~TProgram();
   TProgram(const TProgram &) = delete;
   TProgram &operator=(const TProgram &) = delete;
 
   // Everything the program wrote so far.
   const std::string &Stdout();
+  // Stops reading standard output and closes the pipe: the program's next
+  // line meets a pipe whose reader has gone, as with `program | head -c0`.
+  void CloseStdout();
   const std::string &Stderr();
   // Waits for the program's end, up to `limit`: its exit status (128 plus
   // the signal when a signal ended it), or -1 while it still runs.
@@ -224,11 +229,13 @@ class TEndToEndTest : public ::testing::Test {
   // its process, named `window` (a part of the caption will do), is mapped.
   // The window may not show a frame yet: wait for the screen to show what
   // is needed.
-  ::testing::AssertionResult Launch(const std::string &program, const std::string &window);
+  // With `stdoutFile` the program writes its standard output there.
+  ::testing::AssertionResult Launch(const std::string &program, const std::string &window,
+                                    const fs::path &stdoutFile = {});
   // Starts `executable` with `folder` as its working folder (as a shortcut
   // or a desktop entry may) and waits for its window, as Launch does.
   ::testing::AssertionResult Start(const fs::path &executable, const fs::path &folder,
-                                   const std::string &window);
+                                   const std::string &window, const fs::path &stdoutFile = {});
   TProgram &Program() { return *FProgram; }
   // The window Launch found.
   const TXWindow &ProgramWindow() const { return FWindow; }

@@ -165,6 +165,7 @@ struct BadFile {
   const char *name;
   const char *path;                        // as the program names it
   std::function<void(const char *)> make;  // writes it (under its `/` name)
+  const char *reason = "";                 // what the line says why, in part
 };
 
 std::string Slashed(const char *path) {
@@ -190,8 +191,8 @@ std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, size_t at) {
 }
 
 const BadFile kBadPictures[] = {
-    {"Missing", "pics\\none.png", [](const char *) {}},
-    {"Empty", "pics\\empty.png", [](const char *p) { Write(p, {}); }},
+    {"Missing", "pics\\none.png", [](const char *) {}, "No such file or directory"},
+    {"Empty", "pics\\empty.png", [](const char *p) { Write(p, {}); }, "not a PNG file"},
     {"HeaderOnly", "pics\\header.png",
      [](const char *p) { Write(p, Truncated(ReadFile("pics/good.png"), 40)); }},
     {"CutInTheData", "pics\\cut.png",
@@ -207,8 +208,10 @@ const BadFile kBadPictures[] = {
     {"NotAPicture", "pics\\text.png",
      [](const char *p) {
        Write(p, {'h', 'e', 'l', 'l', 'o'});
-     }},
-    {"ADirectory", "pics", [](const char *) {}},
+     },
+     "not a PNG file"},
+    {"AFont", "fonts\\good.zfi", [](const char *) {}, "not a PNG file"},
+    {"ADirectory", "pics", [](const char *) {}, "not a regular file"},
 };
 
 TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
@@ -220,6 +223,7 @@ TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
         [&] { texture = tex_LoadFromFile(bad.path, TEX_NO_COLORKEY, TEX_DEFAULT_2D); });
     EXPECT_EQ(texture, nullptr);
     EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
   }
   std::string err = CaptureStderr(
       [] { EXPECT_EQ(tex_LoadFromFile(nullptr, TEX_NO_COLORKEY, TEX_DEFAULT_2D), nullptr); });
@@ -227,7 +231,7 @@ TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
 }
 
 const BadFile kBadFonts[] = {
-    {"Missing", "fonts\\none.zfi", [](const char *) {}},
+    {"Missing", "fonts\\none.zfi", [](const char *) {}, "No such file or directory"},
     {"Empty", "fonts\\empty.zfi", [](const char *p) { Write(p, {}); }},
     {"BadMagic", "fonts\\magic.zfi",
      [](const char *p) { Write(p, Flipped(ReadFile("fonts/good.zfi"), 0)); }},
@@ -256,9 +260,37 @@ TEST_F(Loading, ABadFontGivesNullAndOneLineNamingIt) {
     std::string err = CaptureStderr([&] { font = font_LoadFromFile(bad.path); });
     EXPECT_EQ(font, nullptr);
     EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
   }
   std::string err = CaptureStderr([] { EXPECT_EQ(font_LoadFromFile(nullptr), nullptr); });
   EXPECT_TRUE(IsOneLineNaming(err, "(null)"));
+}
+
+// A file the player may not read says so as the system does, for a
+// picture as for the font. Run as a user other than root where the tests
+// run as root, whom no permission stops.
+TEST_F(Loading, AnUnreadableFileSaysPermissionDenied) {
+  ASSERT_EQ(chmod("pics/good.png", 0), 0);
+  ASSERT_EQ(chmod("fonts/good.zfi", 0), 0);
+  ChildResult r = RunChild([] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      Say("cannot leave root");
+      return;
+    }
+    if (tex_LoadFromFile("pics\\good.png", TEX_NO_COLORKEY, TEX_DEFAULT_2D) != nullptr) {
+      Say("the picture loaded");
+    }
+    if (font_LoadFromFile("fonts\\good.zfi") != nullptr) {
+      Say("the font loaded");
+    }
+  });
+  chmod("pics/good.png", 0644);
+  chmod("fonts/good.zfi", 0644);
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "ZenGL: cannot load texture \"pics\\good.png\": Permission denied\n"
+            "ZenGL: cannot load font \"fonts\\good.zfi\": Permission denied\n");
 }
 
 }  // namespace
