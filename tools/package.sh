@@ -17,6 +17,7 @@ tools/install-deps.sh package
 
 # A folder of its own: what ships is built hardened and without the tests
 # and benchmarks, whatever build/ holds.
+# shellcheck source=lib/package-build.sh
 source tools/lib/package-build.sh
 build_package . build-package
 deb=$PACKAGE_DEB

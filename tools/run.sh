@@ -25,6 +25,7 @@ tools/install-deps.sh run
 
 # The run set has no GoogleTest: a new build/ leaves the tests out, one that
 # tools/test.sh made keeps them (only the program is built here).
+# shellcheck source=lib/build-folder.sh
 source tools/lib/build-folder.sh
 configure_build build TARVO_TESTS=OFF TARVO_BENCH=OFF
 echo "== building $program, libZenGL.so and Data/"
@@ -39,6 +40,8 @@ fi
 seconds=${RUN_SECONDS:-5}
 shot="$root/build/$program.png"
 echo "== no display: running $program under Xvfb for $seconds seconds"
+# The inner script's $1, $2, $3 are its own arguments.
+# shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "./$1" &
   pid=$!

@@ -13,6 +13,7 @@ cd "$root"
 echo "== checking packages"
 tools/install-deps.sh test
 
+# shellcheck source=lib/build-folder.sh
 source tools/lib/build-folder.sh
 configure_build build TARVO_TESTS=ON TARVO_BENCH=OFF
 echo "== building the programs and the end-to-end tests in build/"

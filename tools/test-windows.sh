@@ -19,6 +19,7 @@ out=$root/build-win
 
 tools/build-windows.sh --tests
 
+# shellcheck source=lib/wine-prefix.sh
 source tools/lib/wine-prefix.sh
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-wine.XXXXXX")
 trap 'wine_prefix_remove "$run_dir"' EXIT

@@ -13,6 +13,7 @@ jobs=${JOBS:-2}
 
 echo "== checking packages"
 tools/install-deps.sh test
+# shellcheck source=lib/exec-trace.sh
 source tools/lib/exec-trace.sh
 
 mkdir -p build
@@ -25,19 +26,16 @@ exec_trace "$trace" cmake --build build -j "$jobs"
 echo "== build/: running the tests"
 # LeakSanitizer cannot run under a tracer, so the fuzzing (a libFuzzer
 # program with leak checking) runs untraced, after the others.
-exec_trace "$trace" ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
+exec_trace "$trace" ctest --preset release -j "$jobs"
 ctest --test-dir build --output-on-failure -L fuzz
 echo "== build/: checking where the programs the build and the tests started come from"
 exec_trace_check test "$trace"
 
 echo "== build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer): configuring and building"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_SANITIZE=ON \
-  -DTARVO_TESTS=ON -DTARVO_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+cmake --preset sanitized >/dev/null
+cmake --build --preset sanitized -j "$jobs"
 echo "== build-asan/: running the tests (the fuzzing already ran sanitized)"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE fuzz
+# The sanitizers' options are the test preset's.
+ctest --preset sanitized -j "$jobs"
 
 echo "== all tests passed"

@@ -1,26 +1,24 @@
-; The Windows installer, tarvo-setup-x86_64.exe: the folder the zip holds
-; (the three programs, ZenGL.dll, the SDL DLLs, Data\ and licences\)
-; installed into one folder under Program Files, a Start menu folder "Tarvo"
-; with a shortcut per program for all users, and an uninstaller that
-; Windows lists under Apps. Both run silently with /S. tools/build-windows.sh
-; makes it:
+; The Windows installer, tarvo-setup-x86_64.exe: the installation folder
+; the install rules lay out (the programs, ZenGL.dll, the SDL DLLs, Data\
+; and licences\, as the zip holds it) installed into one folder under
+; Program Files, a Start menu folder "Tarvo" with a shortcut per program for
+; all users, and an uninstaller that Windows lists under Apps. Both run
+; silently with /S. cpack makes it (packaging/windows/install.cmake) from
+; NSIS.template.in, which defines, before it includes this script:
 ;
-;   makensis -DPROJECT=<project.nsh> -DLISTING=<files.nsh> -DOUTFILE=<exe> tarvo.nsi
-;
-;   PROJECT  version, publisher, copyright and icon, configured by CMake
-;            (packaging/windows/project.nsh.in)
-;   LISTING  the macros TarvoInstallFiles and TarvoRemoveFiles, written from
-;            the zip's folder: the uninstaller removes exactly the files and
-;            folders the installer made, and nothing a player put beside them
-;   OUTFILE  the installer to write
+;   TARVO_VERSION, TARVO_VERSION_QUAD, TARVO_PUBLISHER, TARVO_COPYRIGHT,
+;   TARVO_ICON, TARVO_MAIN_PROGRAM   the project's values
+;   OUTFILE                          the installer to write
+;   TarvoInstallFiles, TarvoRemoveFiles
+;                                    macros that install the staged files and
+;                                    folders and remove exactly those
+;   TarvoForEachProgram MACRO        MACRO inserted once for each program
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 RequestExecutionLevel admin
 
-!include "${PROJECT}"
-!include "${LISTING}"
 !include MUI2.nsh
 !include FileFunc.nsh
 
@@ -59,6 +57,9 @@ VIAddVersionKey /LANG=1033 OriginalFilename "tarvo-setup-x86_64.exe"
   CreateShortCut "$SMPROGRAMS\Tarvo\${program}.lnk" "$INSTDIR\${program}.exe" "" \
     "$INSTDIR\${program}.exe" 0 SW_SHOWNORMAL "" "Tarvo ${program}"
 !macroend
+!macro TarvoRemoveShortcut program
+  Delete "$SMPROGRAMS\Tarvo\${program}.lnk"
+!macroend
 
 Section
   SetShellVarContext all
@@ -68,14 +69,12 @@ Section
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateDirectory "$SMPROGRAMS\Tarvo"
-  !insertmacro TarvoShortcut proto_a
-  !insertmacro TarvoShortcut proto_b
-  !insertmacro TarvoShortcut proto_c
+  !insertmacro TarvoForEachProgram TarvoShortcut
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayName "Tarvo"
   WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayVersion "${TARVO_VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" Publisher "${TARVO_PUBLISHER}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\proto_a.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" DisplayIcon "$INSTDIR\${TARVO_MAIN_PROGRAM}.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" InstallLocation "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" UninstallString '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" QuietUninstallString '"$INSTDIR\uninstall.exe" /S'
@@ -93,9 +92,7 @@ SectionEnd
 Section Uninstall
   SetShellVarContext all
   SetRegView 64
-  Delete "$SMPROGRAMS\Tarvo\proto_a.lnk"
-  Delete "$SMPROGRAMS\Tarvo\proto_b.lnk"
-  Delete "$SMPROGRAMS\Tarvo\proto_c.lnk"
+  !insertmacro TarvoForEachProgram TarvoRemoveShortcut
   RMDir "$SMPROGRAMS\Tarvo"
   !insertmacro TarvoRemoveFiles
   Delete "$INSTDIR\uninstall.exe"

@@ -23,9 +23,10 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.
 fi
 
 # expect DESCRIPTION COMMAND... and expect_summary.
+# shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
 # The package names a Depends field lists, one a line, without versions.
-names() { tr ',|' '\n\n' <<<"$1" | awk 'NF { print $1 }'; }
+names() { tr ',|' '\n' <<<"$1" | awk 'NF { print $1 }'; }
 
 # Without nullglob a folder with no package would give the pattern itself
 # as its one file name, and the checks below would fail on its fields.
@@ -34,7 +35,7 @@ debs=("$out"/*.deb)
 shopt -u nullglob
 if [ ${#debs[@]} -eq 0 ]; then
   cat "$out/cpack.log"
-  made=$(cd "$out" && ls -A | grep -vx cpack.log | tr '\n' ' ')
+  made=$(find "$out" -mindepth 1 -maxdepth 1 ! -name cpack.log -printf '%P ')
   echo "FAILED: cpack made no .deb${made:+ (only: $made)}"
   exit 1
 fi

@@ -40,6 +40,7 @@ first=$work/first.deb
 second=$work/second.deb
 
 # expect DESCRIPTION COMMAND... and expect_summary.
+# shellcheck source=../support/expect.sh
 source "$(dirname "$0")/../support/expect.sh"
 
 # Every file of a package's two archives with its sha256, and each archive

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The shell tests' checks, sourced by the scripts that read back what the
 # build made (tests/install/check_package.sh, check_reproducible.sh).
 #

@@ -8,6 +8,7 @@
 #   exec_trace_test.sh <source dir>
 set -uo pipefail
 root=$1
+# shellcheck source=../../tools/lib/exec-trace.sh
 source "$root/tools/lib/exec-trace.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-exec-trace.XXXXXX")

@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, HowToPage, ::testing::Values(&ProtoB, &ProtoC
 // engine's stand-in font says nothing about real widths.
 TEST(CreditLines, FitTheAuthorBoxWithTheShippedFont) {
   TTestEngine::Install();
-  std::string error;
+  TBindError error;
   ASSERT_TRUE(BindEngine(std::string(TARVO_BIN_DIR "/") + Platform::EngineLibraryName, &error))
-      << error;
+      << error.Reason;
   EngineFont *font = font_LoadFromFile(TARVO_BIN_DIR "/Data/font_1.zfi");
   ASSERT_NE(font, nullptr);
   const float scales[] = {0.98f, 0.8f, 0.8f, 0.8f};

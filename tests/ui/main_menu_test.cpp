@@ -256,4 +256,29 @@ TEST_P(GameOnly, NeverLeavesTheGameWhateverTheInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, GameOnly, ::testing::Values(&ProtoA, &ProtoB), ProgramName);
+// The clouds' picture is loaded and never drawn, in any scene: the pages
+// store it as a single transparent pixel, which shows exactly as much.
+TEST_F(Menus, NoSceneOfProtoCDrawsTheCloudsPicture) {
+  ASSERT_TRUE(Start(ProtoC));
+  std::vector<std::string> draws;
+  for (tScene *scene : {static_cast<tScene *>(App->FGame.get()), MainMenu(), App->FMenuI.get(),
+                        App->FMenuHow.get(), App->FMenuPlayer.get()}) {
+    ASSERT_NE(scene, nullptr);
+    Show(scene);
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame % 20 == 0) engine.ClickAt(200 + frame, 300, M_BLEFT);
+      engine.Tick();
+      engine.Draw();
+    }
+    for (const std::string &call : engine.Calls()) {
+      if (call.starts_with("ssprite2d_Draw(")) draws.push_back(call);
+    }
+  }
+  EXPECT_THAT(draws, Contains(::testing::StartsWith("ssprite2d_Draw(box,")))
+      << "the game drew nothing";
+  EXPECT_THAT(draws, Contains(::testing::StartsWith("ssprite2d_Draw(PBT1,")))
+      << "the menu drew nothing";
+  EXPECT_THAT(draws, Not(Contains(::testing::HasSubstr("sky_m"))));
+}
+
 }  // namespace

@@ -1,14 +1,16 @@
+# shellcheck shell=bash
 # The one build/ folder that tools/run.sh, tools/test.sh and
-# tools/screenshots.sh share: each asks for the parts it needs (the tests,
+# tools/screenshots.sh share, configured from the preset `release`
+# (CMakePresets.json): each asks for the parts it needs (the tests,
 # the benchmarks), and none switches off what another switched on, so
 # running one after another neither configures again nor rebuilds.
 # Sourced, not run.
 
-# configure_build FOLDER [NAME=ON|OFF...]: configures FOLDER (Release, Ninja)
-# from the tree's top. A new folder gets the options as given. An existing
-# one keeps what it has and is configured again only to switch an option ON
-# that is OFF there; an OFF asked for is a part the caller does not need,
-# not one it forbids.
+# configure_build FOLDER [NAME=ON|OFF...]: configures FOLDER from the tree's
+# top with the preset `release` (Release, Ninja). A new folder gets the
+# options as given. An existing one keeps what it has and is configured
+# again only to switch an option ON that is OFF there; an OFF asked for is
+# a part the caller does not need, not one it forbids.
 configure_build() {
   local dir=$1
   shift
@@ -29,5 +31,5 @@ configure_build() {
     return
   fi
   echo "== ${dir##*/}/ (Release): configuring${wanted[*]:+ with ${wanted[*]}}"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${wanted[@]}" >/dev/null
+  cmake --preset release -B "$dir" "${wanted[@]}" >/dev/null
 }

@@ -1,13 +1,16 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # out, jobs and deps_key come from the caller
 # Shared by the builds for other platforms (tools/build-windows.sh,
 # tools/build-web.sh): the Data folder baked on this machine by the
 # project's own tools (they cannot run where the programs are built for),
-# and the project configured and built with the platform's toolchain.
-# Sourced, not run, after tools/lib/debian-sources.sh; the caller sets:
+# and the project configured from its preset for the platform
+# (CMakePresets.json: the toolchain, the libraries' prefix, the host's
+# Data folder) and built. Sourced, not run, after
+# tools/lib/debian-sources.sh; the caller sets:
 #
-#   out         the platform's build folder (build-win, build-web)
-#   prefix      where the platform's libraries are installed
+#   out         the platform's build folder (build-win, build-web), the one
+#               the platform's preset names
 #   jobs        parallel build jobs
-#   deps_cmake  the configure command as an array (as for debian-sources.sh)
 #   deps_key    what identifies the toolchain: when it changes, the project
 #               is configured afresh
 
@@ -17,17 +20,16 @@ bake_data() {
   local tests=$1
   shift
   echo "== host: baking Data/ with the project's tools (${out##*/}/host)"
-  cmake -S . -B "$out/host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BENCH=OFF \
-    -DTARVO_TESTS="$tests" >/dev/null
+  cmake --preset release -B "$out/host" -DTARVO_BENCH=OFF -DTARVO_TESTS="$tests" >/dev/null
   cmake --build "$out/host" -j "$jobs" --target tarvo_data "$@"
 }
 
-# build_project FOLDER [CMAKE OPTION...]: configures and builds the project
-# in $out/FOLDER with the platform's toolchain, its libraries and the Data
-# folder baked on the host.
+# build_project PRESET FOLDER [CMAKE OPTION...]: configures the project in
+# $out/FOLDER from the platform's preset, with the options given on top,
+# and builds it.
 build_project() {
-  local dir=$out/$1
-  shift
+  local preset=$1 dir=$out/$2
+  shift 2
   echo "== ${out##*/}: configuring and building ${out##*/}/${dir##*/}"
   # CMake reads a toolchain's flags at the first configure only.
   local stamp=$dir/.toolchain
@@ -35,9 +37,7 @@ build_project() {
     echo "== ${out##*/}: the toolchain changed; configuring afresh"
     rm -rf "$dir"
   fi
-  "${deps_cmake[@]}" -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DTARVO_HOST_DATA_DIR="$out/host/bin/Data" \
-    -DTARVO_BENCH=OFF "$@" >/dev/null
+  cmake --preset "$preset" -B "$dir" "$@" >/dev/null
   echo "$deps_key" >"$stamp"
   cmake --build "$dir" -j "$jobs"
 }

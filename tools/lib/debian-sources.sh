@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # deps, prefix, jobs, deps_cmake and deps_key come from the caller
 # Shared by the builds for other platforms (tools/build-windows.sh,
 # tools/build-web.sh): the sources of SDL2, SDL2_image and Box2D as Debian
 # source packages, and their CMake builds into a private prefix, each done
@@ -17,7 +19,9 @@
 
 # deb822 paragraphs of the machine's sources, again as deb-src entries: the
 # Debian ones of this release only (Suites equal to the codename or
-# starting with it and a dash), other vendors' repositories left out.
+# starting with it and a dash), other vendors' repositories left out. (Two
+# awk programs, whose $ are awk's.)
+# shellcheck disable=SC2016
 deb822_to_src='
 BEGIN { RS = ""; FS = "\n" }
 {
@@ -40,6 +44,7 @@ BEGIN { RS = ""; FS = "\n" }
   if (ours) printf "Types: deb-src\n%s\n", keep
 }'
 # One-line entries of sources.list, likewise.
+# shellcheck disable=SC2016
 list_to_src='
 $1 == "deb" {
   i = 2
@@ -87,15 +92,18 @@ fetch_sources() {
     cat "$apt/source.log" >&2
     exit 1
   }
-  (cd "$src" && ls -d */) | tr -d / | tr '\n' ' ' >"$src/.fetched"
+  (cd "$src" && ls -d -- */) | tr -d / | tr '\n' ' ' >"$src/.fetched"
   echo "== sources: $(cat "$src/.fetched")"
 }
 
 # The unpacked source folder of a source package.
 source_dir() {
-  local dir
-  dir=$(cd "$deps/src" && ls -d "$1"-[0-9]*/ | head -n 1)
-  echo "$deps/src/${dir%/}"
+  local dirs=("$deps/src/$1"-[0-9]*/)
+  if [ ! -d "${dirs[0]}" ]; then
+    echo "== sources: no unpacked $1 in $deps/src" >&2
+    exit 1
+  fi
+  echo "${dirs[0]%/}"
 }
 
 # Builds and installs one CMake project into the prefix unless the stamp
@@ -115,14 +123,16 @@ build_dep() {
   t0=$(date +%s)
   echo "== $name: configuring and building $(basename "$source")"
   rm -rf "$deps/build/$name"
-  "${deps_cmake[@]}" -S "$source" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$deps/$name.log" 2>&1 &&
-    cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
-    cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1 || {
+  if ! {
+    "${deps_cmake[@]}" -S "$source" -B "$deps/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$deps/$name.log" 2>&1 &&
+      cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/$name.log" 2>&1 &&
+      cmake --install "$deps/build/$name" >>"$deps/$name.log" 2>&1
+  }; then
     tail -n 40 "$deps/$name.log" >&2
     echo "== $name: failed; the whole log is $deps/$name.log" >&2
     exit 1
-  }
+  fi
   mkdir -p "$deps/stamps"
   echo "$want" >"$stamp"
   echo "== $name: done in $(($(date +%s) - t0)) s"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Which programs did a build or a test run start, and would a fresh machine
 # have them? Sourced by tools/test.sh, not run.
 #
@@ -46,13 +47,14 @@ exec_trace_check() {
   own_tmp=$(readlink -f "${TMPDIR:-/tmp}")
 
   local -A allowed=()
-  local package
+  local package wanted=()
+  mapfile -t wanted < <("$here/tools/install-deps.sh" --list "$set")
   # What apt installs for the set: its packages and, recursively, what they
   # depend on (Depends and Pre-Depends; the installs skip Recommends).
   while read -r package; do
     allowed[$package]=1
   done < <(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
-    --no-breaks --no-replaces --no-enhances $("$here/tools/install-deps.sh" --list "$set") |
+    --no-breaks --no-replaces --no-enhances "${wanted[@]}" |
     sed -n 's/^<\{0,1\}\([^ <>]*\)>\{0,1\}$/\1/p; s/^    \([^ ]*\)$/\1/p')
   # What every Debian system has before anything is installed.
   while read -r package; do

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private Wine prefix for one run, shared by tools/test-windows.sh and the
 # tick benchmark of tools/build-windows.sh. Sourced, not run.
 #
