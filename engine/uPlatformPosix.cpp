@@ -32,7 +32,9 @@ TProc FindProc(TLibrary library, const char *name) {
 void CloseLibrary(TLibrary library) { dlclose(library); }
 
 std::string MissingDependency(const std::string &path) {
-  if (access(path.c_str(), F_OK) != 0) return {};
+  // A file that is not there, or that the check refused, is opened by no
+  // one: the loader would fault on a copy cut short.
+  if (access(path.c_str(), F_OK) != 0 || !ElfLoadProblem(path).empty()) return {};
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library != nullptr) {
     dlclose(library);
