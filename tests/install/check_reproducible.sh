@@ -3,7 +3,8 @@
 # (tools/lib/package-build.sh), twice from one source tree: in two folders of
 # different names and depths, the second configured and built after the
 # first is done. Then:
-# - the two .deb files are the same byte for byte; where they differ, the
+# - the two .deb files are the same byte for byte, though the first is built
+#   under umask 0002 and the second under 0022; where they differ, the
 #   files that differ are named, with what readelf and strings show of the
 #   difference in a binary;
 # - no file of the package names the source or a build folder;
@@ -23,19 +24,23 @@ trap '$keep || rm -rf "$work"' EXIT
 # shellcheck source=../../tools/lib/package-build.sh
 source "$source_dir/tools/lib/package-build.sh"
 
-# build NAME FOLDER: the package built in FOLDER, its path in deb_NAME; the
-# build's output goes to a log shown only when the build fails.
+# build NAME FOLDER UMASK: the package built in FOLDER under UMASK, copied
+# to $work/NAME.deb; the build's output goes to a log shown only when the
+# build fails.
 build() {
   local log=$work/$1.log started=$SECONDS
-  if ! (build_package "$source_dir" "$2" && cp "$PACKAGE_DEB" "$work/$1.deb") >"$log" 2>&1; then
+  if ! (umask "$3" && build_package "$source_dir" "$2" && cp "$PACKAGE_DEB" "$work/$1.deb") \
+    >"$log" 2>&1; then
     cat "$log"
     echo "FAILED: the $1 build did not make a package"
     exit 1
   fi
-  echo "the $1 package built in $2 ($((SECONDS - started)) s)"
+  echo "the $1 package built in $2 under umask $3 ($((SECONDS - started)) s)"
 }
-build first "$work/a"
-build second "$work/another/folder-for-the-second-build"
+# The usual umask and the one of a system with a group per user, which
+# leaves every folder and file the build makes writable by the group.
+build first "$work/a" 0002
+build second "$work/another/folder-for-the-second-build" 0022
 first=$work/first.deb
 second=$work/second.deb
 
