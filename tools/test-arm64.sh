@@ -64,7 +64,7 @@ step "the tests"
 echo "== arm64: the package, twice, compared (tests/install/check_reproducible.sh)"
 deb=build-arm64/tarvo_arm64.deb
 rm -f "$deb"
-arm64_chroot_run "bash tests/install/check_reproducible.sh /src arm64 /src/$deb"
+arm64_chroot_run "bash tests/install/check_reproducible.sh . arm64 $deb"
 step "the reproducible package"
 
 echo "== arm64: the package on a pristine arm64 Debian 12"

@@ -7,6 +7,8 @@
 #   of SDL2, SDL2_image, Box2D and C++, and no development package;
 # - it carries no maintainer script: the one shared library lives in a
 #   private folder and needs no ldconfig;
+# - made under umask 0002, its folders and files have Debian's modes all
+#   the same;
 # - it recommends a terminal emulator, which proto_c's desktop entry opens;
 # - its AppStream metadata passes the pedantic validator, and
 #   appstreamcli compose makes of the installed tree one component with
@@ -20,7 +22,10 @@ changelog=$3
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-package.XXXXXX")
 trap 'rm -rf "$out"' EXIT
-if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+# Under the umask of a system with a group per user, which leaves what it
+# makes writable by the group: the modes must come from the packaging.
+if ! (umask 0002 && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out") \
+  >"$out/cpack.log" 2>&1; then
   cat "$out/cpack.log"
   echo "FAILED: cpack could not make the package"
   exit 1
@@ -62,6 +67,13 @@ done
 expect "depends on no development package" test -z "$(names "$depends" | grep -- '-dev$')"
 controls=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 expect "control files are control and md5sums only, not: $controls" test "$controls" = "control md5sums "
+
+# Folders 0755, files 0644 or, for programs and the library, 0755.
+modes=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | awk '
+  $1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $NF }
+  $1 ~ /^-/ && $1 != "-rw-r--r--" && $1 != "-rwxr-xr-x" { print $1, $NF }')
+expect "every folder of the package is 0755 and every file 0644 or 0755, whatever the umask; not:
+$modes" test -z "$modes"
 
 # What the package installs, for the checks of its files.
 tree=$out/tree

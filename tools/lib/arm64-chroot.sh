@@ -8,8 +8,8 @@
 # upgrading its own (libc6 among them), and the build machine's packages
 # are not the build's to change. The chroot is made once, in
 # build-arm64/root, and made again when the package sets of
-# tools/install-deps.sh change. The project's tree is mounted in it as
-# /src. Sourced, not run; needs root. The caller sets `root` (the project's
+# tools/install-deps.sh change. The project's tree is mounted in it at the
+# same path as here, so that a path means the same inside and out. Sourced, not run; needs root. The caller sets `root` (the project's
 # folder) and calls arm64_chroot_leave on exit.
 
 arm64_chroot=${root:?}/build-arm64/root
@@ -32,9 +32,9 @@ arm64_chroot_mount() {
     mountpoint -q "$arm64_chroot/$fs" || mount --bind "/$fs" "$arm64_chroot/$fs"
     arm64_chroot_mounts+=("$arm64_chroot/$fs")
   done
-  mkdir -p "$arm64_chroot/src"
-  mountpoint -q "$arm64_chroot/src" || mount --bind "$root" "$arm64_chroot/src"
-  arm64_chroot_mounts+=("$arm64_chroot/src")
+  mkdir -p "$arm64_chroot$root"
+  mountpoint -q "$arm64_chroot$root" || mount --bind "$root" "$arm64_chroot$root"
+  arm64_chroot_mounts+=("$arm64_chroot$root")
 }
 
 arm64_chroot_leave() {
@@ -54,7 +54,7 @@ arm64_chroot_run() {
   local env=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     LANG=C.UTF-8 JOBS="${JOBS:-2}" TARVO_IN_ARM64_CHROOT=1)
   [ -z "${SOURCE_DATE_EPOCH:-}" ] || env+=(SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH")
-  chroot "$arm64_chroot" env -i "${env[@]}" bash -c "cd /src && $1"
+  chroot "$arm64_chroot" env -i "${env[@]}" bash -c "cd '$root' && $1"
 }
 
 # arm64_chroot_make: makes the chroot, or checks that the one there is

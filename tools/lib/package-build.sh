@@ -23,7 +23,9 @@ build_package() {
   cmake --build "$dir" -j "${JOBS:-2}" || return 1
   echo "== ${dir}: making the package"
   rm -f "$dir"/tarvo_*.deb
-  (cd "$dir" && cpack -G DEB) || return 1
+  # The .deb is an ar archive whose members carry the modes cpack's files
+  # have, which the umask gives them: 0022 makes them the same everywhere.
+  (cd "$dir" && umask 0022 && cpack -G DEB) || return 1
   local debs
   shopt -s nullglob
   debs=("$dir"/tarvo_*.deb)
