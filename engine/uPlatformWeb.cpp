@@ -53,6 +53,9 @@ TProc FindProc(TLibrary library, const char *name) {
 
 void CloseLibrary(TLibrary) {}
 
+// The operations are linked in: there is nothing else to need.
+std::string MissingDependency(const std::string &) { return {}; }
+
 std::string ExecutableDir() { return {}; }
 
 void ShowErrorBox(const char *title, const char *text) {

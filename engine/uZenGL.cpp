@@ -12,12 +12,19 @@ constexpr const char *kLoadError = "Error while loading ZenGL";
 
 }  // namespace
 
-bool BindEngine(const std::string &path, std::string *error) {
+bool BindEngine(const std::string &path, TBindError *error) {
   std::string reason;
   // Kept open for the whole run once bound: the operations live in it.
   Platform::TLibrary library = Platform::OpenLibrary(path, reason);
   if (library == nullptr) {
-    if (error != nullptr) *error = reason;
+    if (error != nullptr) {
+      // The system's own words blame the engine library itself (Windows:
+      // "module not found") when what is missing is a library it needs.
+      error->MissingLibrary = Platform::MissingDependency(path);
+      error->Reason = error->MissingLibrary.empty()
+                          ? reason
+                          : path + " needs " + error->MissingLibrary + ", which cannot be found";
+    }
     return false;
   }
   TEngineApi bound;
@@ -27,7 +34,7 @@ bool BindEngine(const std::string &path, std::string *error) {
   if (bound.name == nullptr && missing.empty()) missing = #name;
 #include "abi/zgl_operations.def"
   if (!missing.empty()) {
-    if (error != nullptr) *error = path + " lacks " + missing;
+    if (error != nullptr) *error = {path + " lacks " + missing, ""};
     Platform::CloseLibrary(library);
     return false;
   }
@@ -39,13 +46,16 @@ std::string EngineLibraryBesideExecutable() {
   return Platform::ExecutableDir() + Platform::EngineLibraryName;
 }
 
-bool BindEngineBesideExecutable(std::string *error) {
+bool BindEngineBesideExecutable(TBindError *error) {
   return BindEngine(EngineLibraryBesideExecutable(), error);
 }
 
-void ReportEngineLoadFailure(const std::string &reason) {
+void ReportEngineLoadFailure(const TBindError &error) {
   std::fprintf(stderr, "%s\n", kLoadError);
-  if (!reason.empty()) std::fprintf(stderr, "  %s\n", reason.c_str());
+  if (!error.Reason.empty()) std::fprintf(stderr, "  %s\n", error.Reason.c_str());
   std::fflush(stderr);
-  Platform::ShowErrorBox("Error", kLoadError);
+  const std::string box = error.MissingLibrary.empty()
+                              ? std::string(kLoadError)
+                              : std::string(kLoadError) + "\n\n" + error.Reason;
+  Platform::ShowErrorBox("Error", box.c_str());
 }

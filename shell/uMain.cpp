@@ -28,7 +28,7 @@ void OnTimer() {
 
 int RunProgram(const TVariant &variant, TEngineBinder bind) {
   Randomize(Platform::TickCountMs());
-  std::string error;
+  TBindError error;
   if (!bind(&error)) {
     ReportEngineLoadFailure(error);
     return 1;

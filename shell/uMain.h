@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/uZenGL.h"
 #include "shell/uMyApp.h"
 #include "shell/uVariant.h"
 
 // Binds the engine's operations; on failure says why in `error`.
-using TEngineBinder = bool (*)(std::string *error);
+using TEngineBinder = bool (*)(TBindError *error);
 
 // The application object; empty until the engine is bound and the handlers
 // are registered.

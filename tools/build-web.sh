@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the three programs for the browser with Debian's emscripten and
-# writes build-web/: proto_a.html, proto_b.html and proto_c.html (each with
-# its .js, .wasm and .data: the Data folder packed with the program) and
-# index.html, which lets a visitor choose one. The pages fetch nothing from
+# writes build-web/: proto_a.html, proto_b.html and proto_c.html, which
+# start one program (tarvo.<hash>.js, .wasm and .data: the Data folder
+# packed with it) each with its own name, and index.html, which lets a
+# visitor choose one (tools/web-site.sh). The pages fetch nothing from
 # elsewhere; serve the folder with any static web server, e.g.
 #
 #   python3 -m http.server -b 127.0.0.1 -d build-web 8000
@@ -65,48 +66,31 @@ deps_key="emcc-$(echo "$emcc_version" | sha256sum | cut -c1-16)"
 
 # ---- the pages ----------------------------------------------------------------
 
-gather() {
-  echo "== pages: gathering them in build-web/"
-  local bin=$out/wasm/bin program ext
-  for program in proto_a proto_b proto_c; do
-    for ext in html js wasm data; do
-      cp "$bin/$program.$ext" "$out/$program.$ext"
-    done
-  done
-  cp "$root/web/index.html" "$out/index.html"
-  echo "== pages: what a visitor downloads (raw / gzipped, KB)"
-  for program in proto_a proto_b proto_c; do
-    local line="   $program:"
-    for ext in html js wasm data; do
-      line+=" $ext $(($(stat -c %s "$out/$program.$ext") / 1024))/$(($(gzip -9c "$out/$program.$ext" | wc -c) / 1024))"
-    done
-    echo "$line"
-  done
+# The Data folder the pages pack: the host's, but for sky_m.PNG, which
+# proto_c loads and nothing draws (effects/uSky.h, and the tests of the
+# game's draw calls): none of its pixels is ever shown, so a transparent
+# picture of one pixel stands in for its 557 KB of clouds (and the
+# 1024 x 1024 texture they would take, decoded and uploaded at start).
+web_data() {
+  echo "== pages: Data/ for the pages (build-web/data)"
+  local data=$out/data/Data
+  rm -rf "$out/data"
+  mkdir -p "$data"
+  cp -a "$out/host/bin/Data/." "$data/"
+  "$out/host/bake/artgen" --unseen 1 1 "$data/sky_m.PNG"
 }
 
-# What makes the pages installable and playable offline: the icon (drawn
-# by the host's artgen), a web app manifest per page, and the service
-# worker, whose version is a hash of every file it serves.
-gather_offline() {
-  echo "== pages: icons, manifests and the service worker"
-  # small: what the worker stores when installed (the icons are the
-  # browser's to fetch when it installs a page).
-  local program size small=() icons=()
+# The pages' folder, build-web/ itself (tools/web-site.sh), from the
+# program, the pages and the icons (drawn by the host's artgen).
+gather() {
+  local bin=$out/wasm/bin size
   for size in 192 512; do
-    "$out/host/bake/artgen" --icon "$size" "$out/icon-$size.png"
-    icons+=("icon-$size.png")
+    "$out/host/bake/artgen" --icon "$size" "$bin/icon-$size.png"
   done
-  for program in proto_a proto_b proto_c; do
-    sed "s/@PROGRAM@/$program/g" "$root/web/manifest.webmanifest" >"$out/$program.webmanifest"
-    small+=("$program.html" "$program.webmanifest")
-  done
-  small+=(index.html)
-  local version list
-  version=$(cd "$out" && cat "${small[@]}" "${icons[@]}" proto_?.js proto_?.wasm proto_?.data | sha256sum | cut -c1-16)
-  list=$(printf "'%s', " "${small[@]}")
-  sed -e "s/@TARVO_WEB_VERSION@/$version/" -e "s/@TARVO_WEB_SMALL_FILES@/${list%, }/" \
-    "$root/web/sw.js" >"$out/sw.js"
-  echo "   service worker version $version"
+  "$out/host/bake/artgen" --icon-maskable 512 "$bin/icon-maskable-512.png"
+  # Each page had its own program before the three shared one.
+  rm -f "$out"/proto_?.js "$out"/proto_?.wasm "$out"/proto_?.data
+  tools/web-site.sh "$bin" "$out"
 }
 
 # The tick benchmark in WebAssembly against the native one, when asked.
@@ -128,9 +112,11 @@ run_tick_bench() {
 fetch_sources
 build_game_libraries static
 bake_data OFF
-build_project web wasm
+web_data
+# The pages pack their own Data folder (web_data), not the host's that the
+# preset names.
+build_project web wasm -DTARVO_HOST_DATA_DIR="$out/data/Data"
 gather
-gather_offline
 if $tick_bench; then
   run_tick_bench
 fi

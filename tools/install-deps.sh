@@ -4,8 +4,8 @@
 #   tools/install-deps.sh build   compilers, CMake, the libraries, the data tools
 #   tools/install-deps.sh run     build, plus Xvfb and a screenshot tool for machines without a display
 #   tools/install-deps.sh test    run, plus GoogleTest, Google Benchmark, clang for fuzzing, xdotool,
-#                                 the shell scripts' linter and the Debian packaging tools the install
-#                                 and package tests use
+#                                 xprop, the shell scripts' linter and the Debian packaging tools the
+#                                 install and package tests use
 #   tools/install-deps.sh package build, plus the tools that make and check the .deb
 #   tools/install-deps.sh windows build, plus the MinGW-w64 cross compilers, Wine, GoogleTest's
 #                                 sources, the icon and installer tools (icoutils, NSIS) and what
@@ -39,10 +39,12 @@ run_packages=(xvfb xauth imagemagick)
 # their time, and the reproducibility test runs lintian on the package.
 # strace records the programs the tests start. SDL's message box on X11
 # draws with a core X font, which Xvfb has only from xfonts-base: without
-# it the box fails to open. A test runs shellcheck on every shell script.
+# it the box fails to open. xprop (x11-utils) reads a window's icon back
+# and sets the desktop's scale (Xft.dpi) for the end-to-end tests. A test
+# runs shellcheck on every shell script.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev xdotool libx11-dev
+  clang libclang-rt-14-dev xdotool x11-utils libx11-dev
   dpkg-dev file desktop-file-utils strace xfonts-base
   lintian git shellcheck appstream appstream-compose
 )

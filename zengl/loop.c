@@ -157,10 +157,24 @@ uint32_t zgl_Get(uint32_t what) {
   return loop.fps_last;
 }
 
-/* Calls every timer its owed calls. Returns false when a handler ended the
- * loop: nothing else may be called after that. */
+/* A timer's call as zgl_schedule_run makes it: false once the handler
+ * ended the loop. */
+static bool CallTimer(void *timer) {
+  ((Timer *)timer)->handler();
+  return !Stopping();
+}
+
+static uint64_t ClockNow(void *ctx) {
+  (void)ctx;
+  return Now();
+}
+
+/* Calls every timer its owed calls, the catch-up bounded by the time the
+ * pass's calls take together (timer_schedule.h). Returns false when a
+ * handler ended the loop: nothing else may be called after that. */
 static bool RunTimers(void) {
   uint64_t now = Now();
+  ZglTimerPass timer_pass = {0};
   /* By index: a handler may add timers (and grow the array). */
   for (size_t i = 0; i < timers.count; i++) {
     Timer *timer = timers.items[i];
@@ -168,11 +182,9 @@ static bool RunTimers(void) {
       zgl_schedule_start(&timer->schedule, timer->interval_ms, now);
       timer->started = true;
     }
-    for (unsigned n = zgl_schedule_due(&timer->schedule, now); n > 0; n--) {
-      timer->handler();
-      if (Stopping()) {
-        return false;
-      }
+    ZglTimerCalls calls = {CallTimer, ClockNow, timer};
+    if (!zgl_schedule_run(&timer->schedule, &timer_pass, now, &calls)) {
+      return false;
     }
   }
   return true;

@@ -1,15 +1,20 @@
 /* File names as the programs give them: relative to the working directory,
- * with `\` read as `/` (which Windows reads as a separator too). Also reads
- * whole files for the font decoder and words the one stderr line of a
- * failed load. */
+ * with `\` read as `/` (which Windows reads as a separator too), or, when
+ * the working directory has no such file, to the executable's folder, so a
+ * program started from anywhere finds the Data folder beside it. Paths are
+ * the system's own bytes on Linux and UTF-8 on Windows (platform.h opens
+ * them by their UTF-16 names there). Also reads whole files for the font
+ * decoder and words the one stderr line of a failed load. */
 #include "path.h"
 
+#include <SDL.h>
 #include <errno.h>
-#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include "platform.h"
 
 /* Larger than any valid font (16 + 224 * 12 + 4096 * 4096 bytes); a bigger
  * file is refused before it is read. */
@@ -31,8 +36,59 @@ char *zgl_path_normalize(const char *path) {
   return copy;
 }
 
+static bool IsAbsolute(const char *path) {
+  bool drive =
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':';
+  return path[0] == '/' || drive;
+}
+
+char *zgl_path_locate(const char *normalized, const char *base_dir,
+                      bool (*is_file)(const char *path)) {
+  if (normalized == NULL) {
+    return NULL;
+  }
+  if (IsAbsolute(normalized) || is_file(normalized) || base_dir == NULL || base_dir[0] == 0) {
+    return strdup(normalized);
+  }
+  size_t base = strlen(base_dir), rest = strlen(normalized);
+  char *beside = malloc(base + rest + 1);
+  if (beside == NULL) {
+    return NULL;
+  }
+  memcpy(beside, base_dir, base);
+  memcpy(beside + base, normalized, rest + 1);
+  if (is_file(beside)) {
+    return beside;
+  }
+  free(beside);
+  return strdup(normalized);
+}
+
+/* The executable's folder, asked once: it does not change while the
+ * program runs. Empty when the system cannot tell. */
+static const char *ExecutableDir(void) {
+  static char *dir;
+  if (dir == NULL) {
+    dir = SDL_GetBasePath();
+    if (dir == NULL) {
+      dir = SDL_strdup("");
+    }
+  }
+  return dir != NULL ? dir : "";
+}
+
+char *zgl_data_path(const char *path) {
+  char *normalized = zgl_path_normalize(path);
+  if (normalized == NULL) {
+    return NULL;
+  }
+  char *located = zgl_path_locate(normalized, ExecutableDir(), zgl_platform_is_file);
+  free(normalized);
+  return located;
+}
+
 uint8_t *zgl_read_file(const char *normalized_path, size_t *size, char *err, size_t errlen) {
-  FILE *file = fopen(normalized_path, "rb");
+  FILE *file = zgl_platform_fopen(normalized_path, "rb");
   if (file == NULL) {
     snprintf(err, errlen, "%s", strerror(errno));
     return NULL;

@@ -1,6 +1,7 @@
 /* Windows: the console's Ctrl+C, Ctrl+Break and close events caught with
- * SetConsoleCtrlHandler (a program without a console never gets them), and
- * stderr quieted by pointing the C runtime's descriptor 2 at NUL. */
+ * SetConsoleCtrlHandler (a program without a console never gets them),
+ * stderr quieted by pointing the C runtime's descriptor 2 at NUL, and the
+ * display's DPI setting as the scale. */
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -72,3 +73,20 @@ void zgl_stderr_restore(int saved) {
     _close(saved);
   }
 }
+
+/* The programs declare themselves aware of each monitor's DPI (their
+ * manifest), so SDL's sizes are the display's own pixels and SDL reads the
+ * monitor's effective DPI, 96 at 100 %. A program that Windows scales
+ * itself reads 96 whatever the setting. */
+double zgl_platform_display_scale(SDL_Window *window, int display) {
+  (void)window;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(display, NULL, &dpi, NULL) != 0 || !(dpi > 0)) {
+    return 0;
+  }
+  return dpi / 96.0;
+}
+
+/* The window class SDL registers takes the program's first icon resource,
+ * which every program carries at all its sizes. */
+void zgl_platform_set_window_icon(SDL_Window *window) { (void)window; }

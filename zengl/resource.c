@@ -3,15 +3,24 @@
 #include "resource.h"
 
 #include <stdlib.h>
+#include <string.h>
 
-void zgl_resource_add(ZglResourceList *list, ZglResource *resource) {
+#include "path.h"
+
+void zgl_resource_add(ZglResourceList *list, ZglResource *resource, const char *name) {
   resource->next = list->first;
+  resource->name = strdup(name); /* NULL when out of memory: the line then says (null) */
   list->first = resource;
 }
 
 void zgl_resource_keep_texture(ZglResource *resource, SDL_Texture *texture) {
   resource->texture = texture;
   resource->generation = zgl_video_generation();
+}
+
+void zgl_resource_refuse(ZglResource *resource, const char *what) {
+  resource->refused_generation = zgl_video_generation();
+  zgl_report_load_failure(what, resource->name, SDL_GetError());
 }
 
 void zgl_resource_free(ZglResourceList *list, ZglResource *resource) {
@@ -29,6 +38,7 @@ void zgl_resource_free(ZglResourceList *list, ZglResource *resource) {
     SDL_DestroyTexture(resource->texture);
   }
   list->free_decoded(resource);
+  free(resource->name);
   free(resource);
 }
 

@@ -7,6 +7,7 @@
 #define TARVO_ZGL_RESOURCE_H
 
 #include <SDL.h>
+#include <stdbool.h>
 
 #include "video.h"
 
@@ -19,6 +20,8 @@ typedef struct ZglResource {
   struct ZglResource *next;
   SDL_Texture *texture; /* made on the renderer of `generation`, or NULL */
   unsigned generation;
+  unsigned refused_generation; /* the renderer that could not take it, or 0 */
+  char *name;                  /* the file as the program named it, for the one line of a failure */
 } ZglResource;
 
 /* One kind's list, and how that kind frees what it decoded (the record
@@ -28,7 +31,8 @@ typedef struct ZglResourceList {
   void (*free_decoded)(ZglResource *resource);
 } ZglResourceList;
 
-void zgl_resource_add(ZglResourceList *list, ZglResource *resource);
+/* Lists the resource, loaded from the file the program named `name`. */
+void zgl_resource_add(ZglResourceList *list, ZglResource *resource, const char *name);
 
 /* The resource's texture when it was made on the current renderer;
  * otherwise NULL, and one made on an earlier renderer, which went with it,
@@ -42,6 +46,16 @@ static inline SDL_Texture *zgl_resource_texture(ZglResource *resource) {
 }
 /* Keeps a texture just made on the current renderer. */
 void zgl_resource_keep_texture(ZglResource *resource, SDL_Texture *texture);
+
+/* Whether the current renderer already failed to take the resource: it is
+ * then not tried again on every frame it is drawn. */
+static inline bool zgl_resource_refused(const ZglResource *resource) {
+  return resource->refused_generation != 0 &&
+         resource->refused_generation == zgl_video_generation();
+}
+/* The current renderer could not make the resource's texture: one line on
+ * stderr naming the file and SDL's reason, and no further try on it. */
+void zgl_resource_refuse(ZglResource *resource, const char *what);
 
 /* Takes the resource off the list, destroys its texture where the current
  * renderer still has it, and frees what its kind decoded and the record

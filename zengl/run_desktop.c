@@ -16,3 +16,7 @@ bool zgl_platform_paces_frames(void) { return false; }
 /* A desktop window keeps one pixel per unit, as the programs have always
  * drawn it. */
 bool zgl_platform_device_pixels(void) { return false; }
+
+/* The library opens the window at the canvas times the display's scale,
+ * fitted to the display (placement.h). */
+bool zgl_platform_places_window(void) { return true; }

@@ -25,7 +25,7 @@ static void FreeZfi(ZglResource *resource) { zfi_free(((EngineFont *)resource)->
 static ZglResourceList fonts = {NULL, FreeZfi};
 
 EngineFont *font_LoadFromFile(const char *path) {
-  char *file = zgl_path_normalize(path);
+  char *file = zgl_data_path(path);
   if (file == NULL) {
     zgl_report_load_failure("font", path, path == NULL ? "no file name" : "out of memory");
     return NULL;
@@ -47,7 +47,7 @@ EngineFont *font_LoadFromFile(const char *path) {
     return NULL;
   }
   font->zfi = zfi;
-  zgl_resource_add(&fonts, &font->resource);
+  zgl_resource_add(&fonts, &font->resource, path);
   return font;
 }
 
@@ -61,13 +61,14 @@ void zgl_fonts_free_all(void) { zgl_resource_free_all(&fonts); }
 
 static SDL_Texture *AtlasForDrawing(EngineFont *font) {
   SDL_Texture *atlas = zgl_resource_texture(&font->resource);
-  if (atlas != NULL || zgl_video_generation() == 0) {
+  if (atlas != NULL || zgl_video_generation() == 0 || zgl_resource_refused(&font->resource)) {
     return atlas;
   }
   const ZfiFont *zfi = font->zfi;
   atlas = SDL_CreateTexture(zgl_video_renderer(), SDL_PIXELFORMAT_ARGB8888,
                             SDL_TEXTUREACCESS_STATIC, zfi->atlas_w, zfi->atlas_h);
   if (atlas == NULL) {
+    zgl_resource_refuse(&font->resource, "font");
     return NULL;
   }
   size_t count = (size_t)zfi->atlas_w * zfi->atlas_h;
@@ -82,11 +83,25 @@ static SDL_Texture *AtlasForDrawing(EngineFont *font) {
   SDL_UpdateTexture(atlas, NULL, pixels, zfi->atlas_w * (int)sizeof *pixels);
   free(pixels);
   SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
-  /* Linear so that scaled text stays smooth; at scale 1 glyphs land on
-   * whole pixels and are copied as they are. */
   SDL_SetTextureScaleMode(atlas, SDL_ScaleModeLinear);
   zgl_resource_keep_texture(&font->resource, atlas);
   return atlas;
+}
+
+/* How glyphs drawn at `scale` are sampled. Where each glyph pixel covers a
+ * whole number of window pixels (the canvas shown at 2 x 2 on a display
+ * scaled to 200 %, say) it is copied as a sharp block, as the font was
+ * baked; otherwise it is scaled smoothly (at one window pixel per canvas
+ * pixel and scale 1 both copy the glyph as it is). */
+static SDL_ScaleMode GlyphSampling(float scale) {
+  const ZglView *view = zgl_video_view();
+  if (view->canvas_w <= 0 || view->canvas_h <= 0 || view->w % view->canvas_w != 0) {
+    return SDL_ScaleModeLinear;
+  }
+  int factor = view->w / view->canvas_w;
+  float pixels = (float)factor * scale;
+  bool whole = factor >= 1 && view->h == factor * view->canvas_h && pixels == floorf(pixels);
+  return whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
 }
 
 /* Advance of a text at scale 1 in 1/64 pixel, and how many of its bytes
@@ -132,9 +147,16 @@ void text_DrawEx(EngineFont *font, float x, float y, float scale, float step, co
   if (flags & TEXT_ALIGN_MIDDLE) {
     y -= 0.5f * (float)zfi->line_height * scale;
   }
+  SDL_Renderer *renderer = zgl_video_renderer();
+  SDL_ScaleMode sampling = GlyphSampling(scale), was;
+  if (SDL_GetTextureScaleMode(atlas, &was) == 0 && was != sampling) {
+    /* SDL applies a texture's sampling at once, also to the copies it has
+     * queued: those go first. */
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(atlas, sampling);
+  }
   SDL_SetTextureColorMod(atlas, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
   SDL_SetTextureAlphaMod(atlas, alpha);
-  SDL_Renderer *renderer = zgl_video_renderer();
   float pen = x;
   for (const unsigned char *p = (const unsigned char *)text; *p != 0; p++) {
     const ZfiGlyph *g = &zfi->glyphs[*p];

@@ -15,3 +15,21 @@ unsigned zgl_schedule_due(ZglTimerSchedule *schedule, uint64_t now_us) {
   schedule->next_due_us += ended * schedule->period_us;
   return ended > ZGL_TIMER_MAX_CATCHUP ? ZGL_TIMER_MAX_CATCHUP : (unsigned)ended;
 }
+
+bool zgl_schedule_run(ZglTimerSchedule *schedule, ZglTimerPass *pass, uint64_t now_us,
+                      const ZglTimerCalls *calls) {
+  unsigned owed = zgl_schedule_due(schedule, now_us);
+  for (unsigned made = 0; made < owed; made++) {
+    if (made > 0 && pass->spent_us >= ZGL_TIMER_PASS_BUDGET_US) {
+      break;
+    }
+    uint64_t before = calls->now_us(calls->ctx);
+    bool goes_on = calls->call(calls->ctx);
+    uint64_t after = calls->now_us(calls->ctx);
+    pass->spent_us += after - before;
+    if (!goes_on) {
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,8 +1,9 @@
 /* The window, its renderer and the canvas's place in it: the options
- * remembered before the window opens, the resizable window, the renderer
- * and its generation, and the view that drawing and the pointer go
- * through. The units that draw, load textures and fonts or read the
- * pointer use it; it calls none of them. */
+ * remembered before the window opens, the resizable window opened to fit
+ * its display (placement.h) with the game's icon, the renderer and its
+ * generation, and the view that drawing and the pointer go through. The
+ * units that draw, load textures and fonts or read the pointer use it; it
+ * calls none of them. */
 #include "video.h"
 
 #include <stdio.h>
@@ -11,6 +12,7 @@
 
 #include "codepage.h"
 #include "exports.h"
+#include "placement.h"
 #include "platform.h"
 
 /* Measured with bench/zengl under Xvfb on Mesa's software OpenGL (see
@@ -88,35 +90,66 @@ static int DriverIndex(const char *name) {
   return -1;
 }
 
-/* Makes the window and its renderer; returns NULL, or what could not be
- * made (SDL_GetError says why). Runs with stderr silenced. */
-static const char *MakeWindowAndRenderer(void) {
-  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const char *name = asked != NULL ? asked : kDefaultRenderDriver;
-  bool software = SDL_strcasecmp(name, "software") == 0;
-  if (software) {
-    /* Otherwise SDL on X11 shows the software renderer's frames through an
-     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
-     * core at 60 frames a second; X11's shared-memory images cost almost
-     * nothing (docs/engine.md). */
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+/* The opening size and place on the window's display for a frame of the
+ * given size. */
+static ZglPlacement Placement(int display, double scale, ZglFrame frame) {
+  SDL_Rect usable = {0, 0, 0, 0};
+  /* SDL gives the whole screen where the desktop names no usable area;
+   * a display that reports neither leaves the window unbounded. */
+  if ((SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) &&
+      SDL_GetDisplayBounds(display, &usable) != 0) {
+    usable = (SDL_Rect){0, 0, 0, 0};
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return "no video";
-  }
-  /* Without a display SDL quietly falls back to an invisible window. That
-   * is only wanted when asked for by name (headless tests). */
-  const char *driver = SDL_GetCurrentVideoDriver();
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
-      (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
-    SDL_SetError("DISPLAY is not set or its X server cannot be reached");
-    return "no display";
-  }
+  ZglArea area = {usable.x, usable.y, usable.w, usable.h};
+  return zgl_place_window(opt.width, opt.height, scale, area, frame);
+}
 
-  Uint32 window_flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
-  if (zgl_platform_device_pixels()) {
+static ZglFrame Frame(void) {
+  ZglFrame frame = {0, 0, 0, 0};
+  if (SDL_GetWindowBordersSize(video.window, &frame.top, &frame.left, &frame.bottom,
+                               &frame.right) != 0) {
+    frame = (ZglFrame){0, 0, 0, 0};
+  }
+  return frame;
+}
+
+static void Apply(int display, const ZglPlacement *p) {
+  SDL_SetWindowSize(video.window, p->w, p->h);
+  if (p->placed) {
+    SDL_SetWindowPosition(video.window, p->x, p->y);
+  } else {
+    SDL_SetWindowPosition(video.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+}
+
+/* Sizes and places the hidden window for its display, then shows it. The
+ * frame is known before the window shows on Windows; an X11 window
+ * manager tells it only once the window is mapped, so the window is
+ * placed again then if its frame changes the fit. */
+static void OpenToFit(void) {
+  int display = SDL_GetWindowDisplayIndex(video.window);
+  if (display < 0) {
+    display = 0;
+  }
+  double scale = zgl_platform_display_scale(video.window, display);
+  ZglPlacement before = Placement(display, scale, Frame());
+  Apply(display, &before);
+  SDL_ShowWindow(video.window);
+  SDL_PumpEvents();
+  ZglPlacement after = Placement(display, scale, Frame());
+  if (after.w != before.w || after.h != before.h || after.x != before.x || after.y != before.y) {
+    Apply(display, &after);
+  }
+}
+
+/* Makes the window, with the device's pixels or without. A window the
+ * library places opens hidden, so that its frame can be measured before
+ * it shows. */
+static bool MakeWindow(bool device_pixels) {
+  bool place = zgl_platform_places_window() && !opt.fullscreen;
+  Uint32 window_flags = (place ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_RESIZABLE;
+  if (device_pixels) {
     window_flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   }
   if (opt.fullscreen) {
@@ -127,9 +160,25 @@ static const char *MakeWindowAndRenderer(void) {
                                   SDL_WINDOWPOS_CENTERED, opt.width, opt.height, window_flags);
   free(title);
   if (video.window == NULL) {
-    return "no window";
+    return false;
   }
+  zgl_platform_set_window_icon(video.window);
+  if (place) {
+    OpenToFit();
+  }
+  return true;
+}
 
+static bool IsSoftware(SDL_Renderer *renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcasecmp(info.name, "software") == 0;
+}
+
+/* Makes the window's renderer: the one SDL_RENDER_DRIVER names, else the
+ * library's default, else any SDL has. */
+static bool MakeRenderer(void) {
+  const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool software = asked != NULL && SDL_strcasecmp(asked, "software") == 0;
   /* The library never touches a renderer's back end directly, so SDL may
    * queue draws; it only does so unasked when it picked the driver. */
   SDL_SetHintWithPriority(SDL_HINT_RENDER_BATCHING, "1", SDL_HINT_DEFAULT);
@@ -145,25 +194,51 @@ static const char *MakeWindowAndRenderer(void) {
     video.renderer =
         SDL_CreateRenderer(video.window, -1, opt.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   }
-  if (video.renderer == NULL) {
+  return video.renderer != NULL;
+}
+
+/* Destroys the renderer and the window, leaving SDL itself running. */
+static void DestroyWindowAndRenderer(void) {
+  if (video.renderer != NULL) {
+    SDL_DestroyRenderer(video.renderer);
+    video.renderer = NULL;
+  }
+  if (video.window != NULL) {
+    SDL_DestroyWindow(video.window);
+    video.window = NULL;
+  }
+}
+
+/* Makes the window and its renderer; returns NULL, or what could not be
+ * made (SDL_GetError says why). Runs with stderr silenced. */
+static const char *MakeWindowAndRenderer(void) {
+  bool device_pixels = zgl_platform_device_pixels();
+  if (!MakeWindow(device_pixels)) {
+    return "no window";
+  }
+  if (!MakeRenderer()) {
     return "no renderer";
+  }
+  /* SDL's software renderer draws the window's units, not its device
+   * pixels (in a page: a picture of the canvas's CSS size in the top left
+   * corner of a backing store devicePixelRatio times larger). Without an
+   * accelerated renderer the window is made again without them, so that
+   * the system enlarges the picture to the whole window. */
+  if (device_pixels && IsSoftware(video.renderer)) {
+    DestroyWindowAndRenderer();
+    if (!MakeWindow(false)) {
+      return "no window";
+    }
+    if (!MakeRenderer()) {
+      return "no renderer";
+    }
   }
   return NULL;
 }
 
-bool zgl_video_open(void) {
-  if (video.window != NULL) {
-    return true;
-  }
-  int quiet = zgl_stderr_silence();
-  const char *failure = MakeWindowAndRenderer();
-  zgl_stderr_restore(quiet);
-  if (failure != NULL) {
-    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
-    fflush(stderr);
-    zgl_video_close();
-    return false;
-  }
+/* Where the window's renderer is made: its generation, its view, its
+ * frame period and whether the loop paces itself. */
+static void StartRenderer(void) {
   video.generation++;
   video.view = (ZglView){0};
   zgl_video_update_view();
@@ -178,18 +253,69 @@ bool zgl_video_open(void) {
   video.paced = opt.vsync && !zgl_platform_paces_frames();
 
   SDL_ShowCursor(opt.cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool zgl_video_open(void) {
+  if (video.window != NULL) {
+    return true;
+  }
+  int quiet = zgl_stderr_silence();
+  /* The loop reacts to the system's stop requests itself (see zgl_Init). */
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != NULL &&
+      SDL_strcasecmp(SDL_GetHint(SDL_HINT_RENDER_DRIVER), "software") == 0) {
+    /* Otherwise SDL on X11 shows the software renderer's frames through an
+     * OpenGL texture, which on Mesa's software OpenGL costs a third of a
+     * core at 60 frames a second; X11's shared-memory images cost almost
+     * nothing (docs/engine.md). */
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  const char *failure = NULL;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    failure = "no video";
+  } else {
+    /* Without a display SDL quietly falls back to an invisible window.
+     * That is only wanted when asked for by name (headless tests). */
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == NULL && driver != NULL &&
+        (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+      SDL_SetError("DISPLAY is not set or its X server cannot be reached");
+      failure = "no display";
+    } else {
+      failure = MakeWindowAndRenderer();
+    }
+  }
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    zgl_video_close();
+    return false;
+  }
+  StartRenderer();
+  return true;
+}
+
+bool zgl_video_reopen(void) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    return false;
+  }
+  DestroyWindowAndRenderer();
+  int quiet = zgl_stderr_silence();
+  const char *failure = MakeWindowAndRenderer();
+  zgl_stderr_restore(quiet);
+  if (failure != NULL) {
+    fprintf(stderr, "ZenGL: cannot open the window again: %s: %s\n", failure, SDL_GetError());
+    fflush(stderr);
+    DestroyWindowAndRenderer();
+    return false;
+  }
+  StartRenderer();
   return true;
 }
 
 void zgl_video_close(void) {
-  if (video.renderer != NULL) {
-    SDL_DestroyRenderer(video.renderer);
-    video.renderer = NULL;
-  }
-  if (video.window != NULL) {
-    SDL_DestroyWindow(video.window);
-    video.window = NULL;
-  }
+  DestroyWindowAndRenderer();
   SDL_Quit();
 }
 

@@ -18,6 +18,12 @@ extern "C" {
  * writes one line on stderr saying why, leaves nothing open and returns
  * false. zgl_Init turns that failure into exit status 1. */
 bool zgl_video_open(void);
+/* Makes the window and its renderer again, as when they opened: for a
+ * browser that lost the page's graphics context and gave it back. A new
+ * generation, so every texture and font is uploaded again when next
+ * drawn. False, with one line on stderr, when either cannot be made; the
+ * window is then closed and a later call may try again. */
+bool zgl_video_reopen(void);
 /* Closes both and SDL with them. What the loop kept for the window (input,
  * textures, fonts) is the loop's to forget. */
 void zgl_video_close(void);

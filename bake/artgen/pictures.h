@@ -17,5 +17,6 @@ void MakeSky(const std::string &dir);                        // sky_m.PNG
 void MakeBackground(const std::string &dir);                 // bg.PNG
 void MakeHowTo(const std::string &dir, const Fonts &fonts);  // HowTo.PNG
 void MakeIcon(int size, const std::string &path);            // the desktop icon
+void MakeMaskableIcon(int size, const std::string &path);    // the same for masking systems
 
 }  // namespace artgen

@@ -1,6 +1,8 @@
 // End to end: the built programs, started as a player would start them,
 // under a private Xvfb server, driven with xdotool and looked at through
 // screenshots.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,6 +188,60 @@ TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
   EXPECT_GE(bodies, 6u);
   EXPECT_LE(bodies, 38u);
   EXPECT_EQ(resets[0], ResetLines(static_cast<int>(bodies)));
+}
+
+// proto_c whose standard output cannot be written: piped into a program
+// that has ended (`proto_c | head -c0`), or sent to a full disk. The
+// reset's lines are lost; the game goes on, and ends as asked.
+struct TLostOutput {
+  const char *Name;
+  const char *File;  // the program's standard output, or nullptr: a pipe closed once it runs
+};
+
+void PrintTo(const TLostOutput &output, std::ostream *os) { *os << output.Name; }
+
+class ProtoCWithoutItsOutput : public TEndToEndTest,
+                               public ::testing::WithParamInterface<TLostOutput> {};
+
+TEST_P(ProtoCWithoutItsOutput, LosesTheResetLinesAndPlaysOn) {
+  const char *file = GetParam().File;
+  ASSERT_TRUE(Launch("proto_c", "Tarvo", file != nullptr ? fs::path(file) : fs::path()));
+  if (file == nullptr) Program().CloseStdout();
+  // As in ProtoADropsABoxWhereClickedAndMiddleClickClearsIt: a box at
+  // (200, 480) lands left of the seesaw.
+  const auto box = [](const TScreen &screen) { return screen.Brightness(160, 452, 30, 30); };
+  ASSERT_TRUE(Xdo(kPointerAway));
+  ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("reset " + std::to_string(round));
+    ASSERT_TRUE(Xdo("mousemove 200 480 click 1"));
+    ASSERT_TRUE(
+        WaitForScreen("the crate", [&](const TScreen &screen) { return box(screen) > 40; }));
+    // The reset writes its lines, which fail, in the tick that clears
+    // the world.
+    ASSERT_TRUE(Xdo(std::string(kPointerAway) + " click 2"));
+    ASSERT_TRUE(WaitForScreen("the new level, without the crate",
+                              [&](const TScreen &screen) { return box(screen) < 5; }));
+  }
+  EXPECT_TRUE(Program().Running());
+  EXPECT_EQ(End(), 0) << Program().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ProtoCWithoutItsOutput,
+                         ::testing::Values(TLostOutput{"PipeWhoseReaderHasGone", nullptr},
+                                           TLostOutput{"FullDisk", "/dev/full"}),
+                         [](const ::testing::TestParamInfo<TLostOutput> &info) {
+                           return std::string(info.param.Name);
+                         });
+
+// Closing the terminal of a program started from it (SIGHUP) ends it as
+// SIGTERM does: the loop ends, the exit handler runs, status 0.
+TEST_F(EndToEnd, ProtoCEndsCleanlyWhenItsTerminalCloses) {
+  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Xdo(kPointerAway));
+  ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
+  Program().Signal(SIGHUP);
+  EXPECT_EQ(Program().Wait(kEffectLimit), 0) << Program().Stderr();
 }
 
 // ------------------------------------------------------------ proto_c's menus
@@ -404,6 +460,194 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
   EXPECT_GE(crate.top, 386) << crate;
   EXPECT_LE(crate.top, 420) << crate;
   EXPECT_EQ(End(), 0) << Program().Stderr();
+}
+
+// ---- the player's own screen and folder ----
+
+// Where a program's window is now (it may be placed again once it shows).
+TXWindow CurrentWindow(const std::string &display, const TXWindow &window) {
+  for (const TXWindow &now : VisibleWindows(display)) {
+    if (now.Id == window.Id) return now;
+  }
+  return window;
+}
+
+std::string Size(const TXWindow &w) {
+  return std::to_string(w.W) + " x " + std::to_string(w.H) + " at (" + std::to_string(w.X) + ", " +
+         std::to_string(w.Y) + ")";
+}
+
+// On an 800 x 600 screen (no panels, no window manager: no frame) the
+// window opens as large as fits, 800 x 600, and shows the whole canvas
+// scaled by 800 / 1024: the frame rate and help lines at the top left, the
+// counter box at the top, the floor; a click on the scaled picture drops a
+// box where it was clicked.
+TEST_F(EndToEnd, OnAScreenSmallerThanTheCanvasTheWholePictureShowsAndClicksLandWhereAimed) {
+  TXServer small;
+  ASSERT_TRUE(small.Start("800x600x24"));
+  UseServer(small);
+  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  ASSERT_TRUE(Xdo("mousemove 700 550"));
+  const double s = 800.0 / 1024;
+  const auto at = [s](const TScreen &screen, int x, int y, int w, int h) {
+    return screen.Brightness(int(x * s), int(y * s), int(w * s), int(h * s));
+  };
+  double help = 0, counter = 0, fps = 0;
+  ASSERT_TRUE(WaitForScreen("the frame rate, the help lines, the counter box and the floor",
+                            [&](const TScreen &screen) {
+                              fps = at(screen, 10, 10, 60, 16);
+                              help = at(screen, 10, 30, 400, 66);
+                              counter = at(screen, 420, 8, 180, 14);
+                              return fps > 15 && help > 12 && counter > 25 &&
+                                     FindWood(screen, {0, 380, 799, 400}).count > 4000;
+                            }))
+      << "mean brightness of the frame rate " << fps << ", the help lines " << help
+      << ", the counter box " << counter;
+  const TXWindow window = CurrentWindow(small.Display(), ProgramWindow());
+  EXPECT_EQ(Size(window), "800 x 600 at (0, 0)");
+
+  // Canvas (200, 480) is window (156, 375); the crate drops centred at
+  // canvas (175, 467), window x 117 .. 156, resting on the floor.
+  const TArea dropArea{100, 330, 175, 382};
+  ASSERT_TRUE(WaitForScreen("no wood where the crate will drop", [&](const TScreen &screen) {
+    return FindWood(screen, dropArea).count < 50;
+  }));
+  ASSERT_TRUE(Xdo("mousemove 156 375 click 1"));
+  TFound crate;
+  ASSERT_TRUE(WaitForScreen("the crate where it was dropped", [&](const TScreen &screen) {
+    crate = FindWood(screen, dropArea);
+    return crate.count > 700;
+  })) << crate;
+  EXPECT_NEAR((crate.left + crate.right) / 2.0, 136.5, 6) << crate;
+  EXPECT_EQ(End(), 0) << Program().Stderr();
+}
+
+// The desktop's scale (X11's Xft.dpi, which GNOME, KDE and Xfce set) times
+// the canvas, within the screen: 2 at 192 DPI, 1.25 at 120; a scale of 0
+// counts as 1, and one of 10 gives the largest window that fits.
+TEST_F(EndToEnd, TheWindowOpensAtTheCanvasTimesTheDesktopsScaleWithinTheScreen) {
+  TXServer large;
+  ASSERT_TRUE(large.Start("2400x1800x24"));
+  UseServer(large);
+  struct TCase {
+    const char *Resources;  // the root window's RESOURCE_MANAGER
+    const char *Expected;
+  };
+  const TCase cases[] = {
+      {"", "1024 x 768 at (688, 516)"},
+      {"Xft.dpi:\t192\n", "2048 x 1536 at (176, 132)"},
+      {"Xft.antialias:\t1\nXft.dpi:\t120\n", "1280 x 960 at (560, 420)"},
+      {"Xft.dpi:\t0\n", "1024 x 768 at (688, 516)"},
+      {"Xft.dpi:\t960\n", "2400 x 1800 at (0, 0)"},
+  };
+  int n = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string("RESOURCE_MANAGER \"") + c.Resources + "\"");
+    const TShellRun set = Shell("DISPLAY=" + large.Display() +
+                                " xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER " +
+                                "\"$(printf '" + c.Resources + "')\" 2>&1");
+    ASSERT_EQ(set.Exit, 0) << set.Out;
+    // A folder a run: the one before may not have let go of its files yet.
+    ASSERT_TRUE(Start(Install("proto_b", true, std::to_string(++n)), FDir, "Tarvo"));
+    std::string size;
+    EXPECT_TRUE(Eventually(
+        [&] {
+          return (size = Size(CurrentWindow(large.Display(), ProgramWindow()))) == c.Expected;
+        },
+        kEffectLimit))
+        << size;
+    EXPECT_EQ(End(), 0) << Program().Stderr();
+  }
+}
+
+// A program finds its Data folder beside itself when started from another
+// folder: build/bin/proto_a from the repository's root, and a copy in a
+// folder named with Cyrillic, spaces and quotes started from the folder
+// above it, as a shortcut or a desktop entry with another working folder
+// would. Each shows its play screen and loads every file.
+TEST_F(EndToEnd, StartedFromAnotherFolderAProgramFindsItsDataBesideItself) {
+  struct TCase {
+    const char *What;
+    fs::path Executable;
+    fs::path Folder;
+  };
+  const TCase cases[] = {
+      {"build/bin/proto_a from the repository's root", fs::path(TARVO_BIN_DIR) / "proto_a",
+       TARVO_SOURCE_DIR},
+      {"a copy in a Cyrillic folder", Install("proto_a", true, "Игры \"Тарво\" 'один'"), FDir},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_FALSE(fs::exists(c.Folder / "Data")) << "the working folder must not have the data";
+    ASSERT_TRUE(Start(c.Executable, c.Folder, "Plinkwell"));
+    ASSERT_TRUE(Xdo(kPointerAway));
+    EXPECT_TRUE(
+        WaitForScreen("the floor, the help lines and the counter box", [](const TScreen &screen) {
+          return FloorDrawn(screen) && screen.Brightness(10, 30, 400, 66) > 12 &&
+                 screen.Brightness(420, 8, 180, 14) > 25;
+        }));
+    EXPECT_EQ(End(), 0);
+    EXPECT_EQ(Program().Stderr(), "") << "a data file did not load";
+  }
+}
+
+// With no Data folder in the working folder nor beside the program, each
+// file the program loads is one line on standard error, and the program
+// runs on (without pictures or text).
+TEST_F(EndToEnd, WithoutItsDataFolderAProgramSaysSoOnceAFileAndRuns) {
+  const fs::path executable = Install("proto_c", true, "nodata");
+  fs::remove_all(executable.parent_path() / "Data");
+  ASSERT_TRUE(Start(executable, FDir, "Tarvo"));
+  ASSERT_TRUE(WaitForScreen("a frame", [](const TScreen &) { return true; }));
+  ASSERT_TRUE(Eventually([&] { return Program().Stderr().find("font_1.zfi") != std::string::npos; },
+                         kEffectLimit));
+  EXPECT_TRUE(Program().Running());
+  EXPECT_EQ(End(), 0);
+  std::istringstream lines(Program().Stderr());
+  std::set<std::string> named;
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const size_t open = line.find("\"Data\\"), close = line.find('"', open + 1);
+    ASSERT_NE(open, std::string::npos) << line;
+    named.insert(line.substr(open + 1, close - open - 1));
+  }
+  EXPECT_EQ(named.size(), size_t(count)) << "one line a file:\n" << Program().Stderr();
+  EXPECT_TRUE(named.count("Data\\font_1.zfi")) << Program().Stderr();
+  EXPECT_TRUE(named.count("Data\\box.PNG")) << Program().Stderr();
+}
+
+// The window carries the game's icon, as the package's 64 pixel picture
+// has it, in _NET_WM_ICON: width, height, then one ARGB value a pixel.
+TEST_F(EndToEnd, TheWindowCarriesTheGamesIcon) {
+  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  const TShellRun read = Shell("DISPLAY=" + TXvfb::Display() + " xprop -id " +
+                               ProgramWindow().XdoId() + " -f _NET_WM_ICON 32c _NET_WM_ICON");
+  ASSERT_EQ(read.Exit, 0);
+  const size_t equals = read.Out.find(" = ");
+  ASSERT_NE(equals, std::string::npos) << read.Out;
+  std::vector<uint32_t> values;
+  std::istringstream numbers(read.Out.substr(equals + 3));
+  for (std::string number; std::getline(numbers, number, ',');) {
+    values.push_back(static_cast<uint32_t>(std::stoul(number)));
+  }
+  ASSERT_GE(values.size(), 2u) << read.Out.substr(0, 200);
+  EXPECT_EQ(values[0], 64u);
+  EXPECT_EQ(values[1], 64u);
+
+  SDL_Surface *png = IMG_Load(TARVO_PACKAGE_ICON);
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  SDL_Surface *argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(png);
+  ASSERT_NE(argb, nullptr);
+  std::vector<uint32_t> expected = {uint32_t(argb->w), uint32_t(argb->h)};
+  for (int y = 0; y < argb->h; ++y) {
+    const auto *row = reinterpret_cast<const uint32_t *>(
+        static_cast<const uint8_t *>(argb->pixels) + y * argb->pitch);
+    expected.insert(expected.end(), row, row + argb->w);
+  }
+  SDL_FreeSurface(argb);
+  EXPECT_TRUE(values == expected) << "the window's icon differs from " << TARVO_PACKAGE_ICON;
+  EXPECT_EQ(End(), 0);
 }
 
 }  // namespace

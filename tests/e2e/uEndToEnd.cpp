@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,7 +128,7 @@ void TXServer::Stop() {
 const std::string &TXvfb::Display() { return DisplayName(); }
 
 void TXvfb::SetUp() {
-  ASSERT_TRUE(FServer.Start("1024x768x24", FStartLimit));
+  ASSERT_TRUE(FServer.Start(FScreen, FStartLimit));
   DisplayName() = FServer.Display();
 }
 
@@ -185,6 +186,10 @@ std::vector<TXWindow> VisibleWindows(const std::string &display) {
     }
     TXWindow window;
     window.Id = children[i];
+    window.X = attributes.x;
+    window.Y = attributes.y;
+    window.W = attributes.width;
+    window.H = attributes.height;
     // SDL's message box names itself only in UTF-8, which xdotool's search
     // does not read.
     if (auto title = Property(x, children[i], "_NET_WM_NAME")) {
@@ -213,7 +218,7 @@ std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const st
 // ---------------------------------------------------------------- program
 
 TProgram::TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
-                   std::vector<std::string> args) {
+                   std::vector<std::string> args, const fs::path &stdoutFile) {
   int out[2];
   int err[2];
   if (pipe(out) != 0) return;
@@ -224,6 +229,15 @@ TProgram::TProgram(const fs::path &executable, const fs::path &folder, std::vect
   }
   FPid = fork();
   if (FPid == 0) {
+    // An ignored signal stays ignored across exec: the test binary's own
+    // dispositions must not hide what a program does with SIGPIPE.
+    for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+    if (!stdoutFile.empty()) {
+      const int file = open(stdoutFile.c_str(), O_WRONLY);
+      if (file < 0) _exit(126);
+      dup2(file, out[1]);
+      close(file);
+    }
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);
@@ -263,6 +277,12 @@ void TProgram::Drain() {
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, static_cast<size_t>(n));
   }
+}
+
+void TProgram::CloseStdout() {
+  Drain();
+  if (FOut >= 0) close(FOut);
+  FOut = -1;
 }
 
 const std::string &TProgram::Stdout() {
@@ -409,16 +429,27 @@ void KeepForDocs(const TScreen &screen, const std::string &name) {
 std::vector<std::string> BareEnv() {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
   if (const char *home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
-  // Leak checking is off in the programs: the display libraries (Mesa,
-  // D-Bus) keep allocations that leave with them when they are unloaded,
-  // beyond what a suppression can name. The game's own leaks are checked
-  // by the unit suite.
-  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char *value = std::getenv(name)) {
-      env.push_back(std::string(name) + "=" + value +
-                    (std::string(name) == "ASAN_OPTIONS" ? ":detect_leaks=0" : ""));
-    }
+  // The sanitizers' options as the suite runs with them, leak checking
+  // included: in a sanitized build the programs keep every library loaded
+  // at exit (tests/support/keep_loaded.c, preloaded), so that what the
+  // display libraries keep is still theirs when LeakSanitizer looks and
+  // tests/lsan.supp names it; whatever else is left is a leak of ours.
+  for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char *value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
+#ifdef TARVO_KEEP_LOADED
+  // The preloaded library comes before the sanitizer's run-time, which
+  // otherwise insists on being first.
+  const auto asan = std::find_if(env.begin(), env.end(), [](const std::string &entry) {
+    return entry.starts_with("ASAN_OPTIONS=");
+  });
+  if (asan == env.end()) {
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  } else {
+    *asan += ":verify_asan_link_order=0";
+  }
+  env.push_back("LD_PRELOAD=" TARVO_KEEP_LOADED);
+#endif
   return env;
 }
 
@@ -466,12 +497,20 @@ fs::path TEndToEndTest::Install(const std::string &program, bool withEngine,
 }
 
 ::testing::AssertionResult TEndToEndTest::Launch(const std::string &program,
-                                                 const std::string &window) {
-  const fs::path executable = Install(program, true);
+                                                 const std::string &window,
+                                                 const fs::path &stdoutFile) {
+  return Start(Install(program, true), FDir, window, stdoutFile);
+}
+
+::testing::AssertionResult TEndToEndTest::Start(const fs::path &executable, const fs::path &folder,
+                                                const std::string &window,
+                                                const fs::path &stdoutFile) {
+  const std::string program = executable.filename().string();
   if (auto ready = WaitForServer(FDisplay, kStartLimit); !ready) return ready;
   std::vector<std::string> env = BareEnv();
   env.push_back("DISPLAY=" + FDisplay);
-  FProgram = std::make_unique<TProgram>(executable, FDir, env);
+  FProgram =
+      std::make_unique<TProgram>(executable, folder, env, std::vector<std::string>{}, stdoutFile);
   const auto deadline = TClock::now() + kStartLimit;
   do {
     if (auto found = WindowOf(FDisplay, FProgram->Pid(), window)) {

@@ -87,17 +87,19 @@ class TXServer {
 };
 
 // The private X server of the test binary, started once, with a 1024 x 768
-// screen: the programs' windows fill it. Register it with
+// screen by default: the programs' windows fill it. Register it with
 // ::testing::AddGlobalTestEnvironment.
 class TXvfb : public ::testing::Environment {
  public:
-  explicit TXvfb(milliseconds startLimit = kStartLimit) : FStartLimit(startLimit) {}
+  explicit TXvfb(milliseconds startLimit = kStartLimit, std::string screen = "1024x768x24")
+      : FStartLimit(startLimit), FScreen(std::move(screen)) {}
   static const std::string &Display();
   void SetUp() override;
   void TearDown() override;
 
  private:
   milliseconds FStartLimit;
+  std::string FScreen;
   TXServer FServer;
 };
 
@@ -110,6 +112,8 @@ struct TXWindow {
   unsigned long Id = 0;
   std::string Title;  // _NET_WM_NAME, or WM_NAME when the window has no other
   pid_t Pid = -1;     // _NET_WM_PID: SDL's windows carry it; -1 when absent
+  // Where it lies on the screen and its size, when it was listed.
+  int X = 0, Y = 0, W = 0, H = 0;
   // The id as xdotool takes it.
   std::string XdoId() const { return std::to_string(Id); }
 };
@@ -126,17 +130,22 @@ std::optional<TXWindow> WindowOf(const std::string &display, pid_t pid, const st
 
 // A child process with its standard output and error read through pipes:
 // `executable` (no PATH look-up) started in `folder` with `args` after its
-// name and only `env` as its environment.
+// name and only `env` as its environment, and every signal's action the
+// system's default, as from a player's shell. With `stdoutFile` its
+// standard output goes to that file instead (/dev/full: a full disk).
 class TProgram {
  public:
   TProgram(const fs::path &executable, const fs::path &folder, std::vector<std::string> env,
-           std::vector<std::string> args = {});
+           std::vector<std::string> args = {}, const fs::path &stdoutFile = {});
   ~TProgram();
   TProgram(const TProgram &) = delete;
   TProgram &operator=(const TProgram &) = delete;
 
   // Everything the program wrote so far.
   const std::string &Stdout();
+  // Stops reading standard output and closes the pipe: the program's next
+  // line meets a pipe whose reader has gone, as with `program | head -c0`.
+  void CloseStdout();
   const std::string &Stderr();
   // Waits for the program's end, up to `limit`: its exit status (128 plus
   // the signal when a signal ended it), or -1 while it still runs.
@@ -220,7 +229,13 @@ class TEndToEndTest : public ::testing::Test {
   // its process, named `window` (a part of the caption will do), is mapped.
   // The window may not show a frame yet: wait for the screen to show what
   // is needed.
-  ::testing::AssertionResult Launch(const std::string &program, const std::string &window);
+  // With `stdoutFile` the program writes its standard output there.
+  ::testing::AssertionResult Launch(const std::string &program, const std::string &window,
+                                    const fs::path &stdoutFile = {});
+  // Starts `executable` with `folder` as its working folder (as a shortcut
+  // or a desktop entry may) and waits for its window, as Launch does.
+  ::testing::AssertionResult Start(const fs::path &executable, const fs::path &folder,
+                                   const std::string &window, const fs::path &stdoutFile = {});
   TProgram &Program() { return *FProgram; }
   // The window Launch found.
   const TXWindow &ProgramWindow() const { return FWindow; }

@@ -127,9 +127,8 @@ fs::path OnPath(const std::string &command, const std::string &path) {
 }
 
 // The end-to-end tests' bare environment (HOME, PATH, the sanitizers'
-// options with leak checking off) with the launchers' folder of `stage`
-// first on the PATH, and DISPLAY only when asked for. WAYLAND_DISPLAY is
-// never set.
+// options) with the launchers' folder of `stage` first on the PATH, and
+// DISPLAY only when asked for. WAYLAND_DISPLAY is never set.
 std::vector<std::string> LauncherEnv(const fs::path &stage, bool display) {
   std::vector<std::string> env = display ? DisplayEnv() : BareEnv();
   for (std::string &entry : env) {

@@ -203,7 +203,7 @@ TTestEngine &TTestEngine::Install() {
   return engine;
 }
 
-bool TTestEngine::Bind(std::string *) {
+bool TTestEngine::Bind(TBindError *) {
   Engine = Table();
   return true;
 }

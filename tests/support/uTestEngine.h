@@ -30,7 +30,7 @@ class TTestEngine {
   static TTestEngine &Install();
   static TTestEngine &Get();
   // An engine binder for the program shell that installs this engine.
-  static bool Bind(std::string *error);
+  static bool Bind(TBindError *error);
 
   // --- the user
   void MoveMouse(int32_t x, int32_t y);

@@ -382,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, HowToPage, ::testing::Values(&ProtoB, &ProtoC
 // engine's stand-in font says nothing about real widths.
 TEST(CreditLines, FitTheAuthorBoxWithTheShippedFont) {
   TTestEngine::Install();
-  std::string error;
+  TBindError error;
   ASSERT_TRUE(BindEngine(std::string(TARVO_BIN_DIR "/") + Platform::EngineLibraryName, &error))
-      << error;
+      << error.Reason;
   EngineFont *font = font_LoadFromFile(TARVO_BIN_DIR "/Data/font_1.zfi");
   ASSERT_NE(font, nullptr);
   const float scales[] = {0.98f, 0.8f, 0.8f, 0.8f};
@@ -539,3 +539,28 @@ TEST_F(NameEntry, EnterOrOkOrBothGoToTheMainMenuKeepingTheName) {
 }
 
 }  // namespace
+
+// The clouds' picture is loaded and never drawn, in any scene: the pages
+// store it as a single transparent pixel, which shows exactly as much.
+TEST_F(Menus, NoSceneOfProtoCDrawsTheCloudsPicture) {
+  ASSERT_TRUE(Start(ProtoC));
+  std::vector<std::string> draws;
+  for (tScene *scene : {static_cast<tScene *>(App->FGame.get()), MainMenu(), App->FMenuI.get(),
+                        App->FMenuHow.get(), App->FMenuPlayer.get()}) {
+    ASSERT_NE(scene, nullptr);
+    Show(scene);
+    for (int frame = 0; frame < 200; ++frame) {
+      if (frame % 20 == 0) engine.ClickAt(200 + frame, 300, M_BLEFT);
+      engine.Tick();
+      engine.Draw();
+    }
+    for (const std::string &call : engine.Calls()) {
+      if (call.starts_with("ssprite2d_Draw(")) draws.push_back(call);
+    }
+  }
+  EXPECT_THAT(draws, Contains(::testing::StartsWith("ssprite2d_Draw(box,")))
+      << "the game drew nothing";
+  EXPECT_THAT(draws, Contains(::testing::StartsWith("ssprite2d_Draw(PBT1,")))
+      << "the menu drew nothing";
+  EXPECT_THAT(draws, Not(Contains(::testing::HasSubstr("sky_m"))));
+}

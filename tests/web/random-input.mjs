@@ -1,5 +1,5 @@
 // A random-input run: drives a program's page on an emulated touch tablet
-// with random taps, held fingers, drags, two-finger taps, mouse clicks and
+// with random taps, held fingers, cancelled touches, drags, two-finger taps, mouse clicks and
 // moves and keys for a given time, starts the program again when it ends
 // ("Выход" in proto_c's menu), and fails on any page error, console error
 // or line on standard error, or when the program's heap right after a
@@ -27,10 +27,10 @@ import { resolve } from 'node:path';
 import { ProgramPage, kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
 import { floorDrawn, mainMenuShown } from './scenes.mjs';
 
-// The tablet of the touch tests: the picture unscaled from x = 88, the
-// page's controls on the left bar.
-const kViewport = { width: 1200, height: 768, hasTouch: true, isMobile: true };
-const kLeft = 88;
+// The tablet of the touch tests: the picture unscaled from x = 171, the
+// page's controls on the left bar, how to play on the right one.
+const kViewport = { width: 1366, height: 768, hasTouch: true, isMobile: true };
+const kLeft = 171;
 // The heap's bytes in use after a rebuild, against the mark (at first the
 // figure after the first rebuild): a rise of up to kAllocatorSlack is the
 // allocator's rounding (it counts whole chunks, and a chunk handed out may
@@ -231,6 +231,13 @@ export async function randomRun(browser, origin, program,
         await frames(between(32, 45));
         await touch('touchEnd');
         bodies++;
+      } else if (roll < 0.36) {
+        // A touch the browser cancels (a system gesture): it adds nothing.
+        const at = place();
+        did(`cancelled touch ${at}`);
+        await touch('touchStart', at);
+        await frames(between(1, 40));
+        await touch('touchCancel');
       } else if (roll < 0.42) {
         let [x, y] = place();
         did(`drag from ${x},${y}`);

@@ -24,24 +24,33 @@ const kTypes = {
 };
 
 // Serves the files of `root` on 127.0.0.1 at a free port. Resolves to
-// { origin, close() }. `broken` maps a path ('/proto_a.data') to what goes
+// { origin, close() }. `broken` maps a path ('/proto_a.html') to what goes
 // wrong with it: an HTTP status, 'drop' (the connection is closed without
-// an answer) or { body } (served in place of the file). `rate` (bytes a
-// second) and `latency` (milliseconds before each answer) make a slow
+// an answer), 'hang' (no answer at all), { stallAfter } (that many bytes of
+// the file, then nothing more while the connection stays open) or { body }
+// (served in place of the file); the map may be changed while the server
+// runs. `rate` (bytes a second, for each answer on its own) or `link`
+// (bytes a second shared by all answers, one after the other, as on one
+// slow link) and `latency` (milliseconds before each answer) make a slow
 // network of it: every answer, also to a service worker, which the
 // browser's own throttling leaves alone. bytesSent() counts the bodies'
-// bytes served so far.
-export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
+// bytes served so far, requests() the paths asked for.
+export function serve(root, { broken = {}, rate = 0, link = 0, latency = 0 } = {}) {
   const base = resolve(root);
   const sockets = new Set();
+  const asked = [];
   let sent = 0;
+  // When the shared link is next free (ms since the epoch).
+  let linkFree = 0;
   const server = createServer((request, response) => {
     if (latency > 0) setTimeout(() => answer(request, response), latency);
     else answer(request, response);
   });
   const answer = (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    asked.push(path);
     const fault = broken[path];
+    if (fault === 'hang') return;
     if (fault === 'drop') {
       request.socket.destroy();
       return;
@@ -67,21 +76,32 @@ export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
       'Content-Length': body.length,
       'Cache-Control': 'no-store',
     });
-    sent += body.length;
-    if (rate === 0) {
+    const end = fault?.stallAfter ?? body.length;
+    if (rate === 0 && link === 0 && end === body.length) {
+      sent += body.length;
       response.end(body);
       return;
     }
-    // 16 KB at a time, each when the rate allows.
+    // A piece at a time, each when the rate (or the shared link) allows.
+    const piece = link > 0 ? 4096 : 16384;
     const began = Date.now();
     const send = (from) => {
-      if (from >= body.length) {
-        response.end();
+      if (from >= end) {
+        if (end === body.length) response.end();
         return;
       }
-      response.write(body.subarray(from, from + 16384));
-      const next = from + 16384;
-      setTimeout(() => send(next), Math.max(0, began + (next / rate) * 1000 - Date.now()));
+      const part = body.subarray(from, Math.min(from + piece, end));
+      response.write(part);
+      sent += part.length;
+      const next = from + part.length;
+      let due = Date.now();
+      if (link > 0) {
+        linkFree = Math.max(linkFree, Date.now()) + (part.length / link) * 1000;
+        due = linkFree;
+      } else if (rate > 0) {
+        due = began + (next / rate) * 1000;
+      }
+      setTimeout(() => send(next), Math.max(0, due - Date.now()));
     };
     send(0);
   };
@@ -95,6 +115,7 @@ export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
       done({
         origin: `http://127.0.0.1:${server.address().port}`,
         bytesSent: () => sent,
+        requests: () => asked.slice(),
         // Kept-alive connections end too: a closed server answers nothing.
         close: () => new Promise((closed) => {
           server.close(closed);
@@ -103,6 +124,17 @@ export function serve(root, { broken = {}, rate = 0, latency = 0 } = {}) {
       });
     });
   });
+}
+
+// The program's files a build's pages name (tools/web-site.sh): { script,
+// wasm, data, store }, the first three as served, gzipped.
+export function siteFiles(root) {
+  const page = readFileSync(join(root, 'proto_a.html'), 'utf8');
+  const named = (key) => page.match(new RegExp(`data-${key}="([^"]+)"`))[1];
+  return {
+    script: `${named('script')}.gz`, wasm: `${named('wasm')}.gz`, data: `${named('data')}.gz`,
+    store: named('store'),
+  };
 }
 
 // Debian's Chromium, headless, drawing WebGL with SwiftShader. `args`:

@@ -219,7 +219,8 @@ test('proto_a in a wider page: its canvas scaled and centred between black bars,
         floor = findWood(screen, [0, 540, 1599, 680]);
         return ['left', 'top', 'right', 'bottom'].every((side) =>
           Math.abs(floor[side] - expected[side]) <= 3) &&
-          screen.brightness(0, 0, 200, 900) === 0 && screen.brightness(1400, 0, 200, 900) === 0;
+          // The right bar holds how to play at its top.
+          screen.brightness(0, 0, 200, 900) === 0 && screen.brightness(1400, 200, 200, 700) === 0;
       }, kStartLimit).catch((error) => {
         error.message += ` (expected ${JSON.stringify(expected)}, found ${JSON.stringify(floor)})`;
         throw error;

@@ -1,7 +1,8 @@
 /* A Windows helper of the end-to-end tests under Wine: waits for a message
  * box titled "Error" (any process of the same Wine prefix) and writes what
  * it shows, one line each: "owner none" or "owner yes", then "icon" for an
- * icon control and "text <...>" for each text control. Ends with status 0
+ * icon control and "text <...>" for each text control (in UTF-8, its line
+ * breaks kept). Ends with status 0
  * when a box was found, 1 when none came within the milliseconds given as
  * the one argument (default 20000). It only looks; the test closes the box
  * with a key, as a user would. */
@@ -11,12 +12,13 @@
 #include <windows.h>
 
 /* What the box's controls show, one line each, in their order. */
-static char found[1024];
+static char found[2048];
 
 static BOOL CALLBACK DescribeControl(HWND control, LPARAM unused) {
   (void)unused;
   char cls[64] = "";
-  char text[256] = "";
+  wchar_t wide[512] = L"";
+  char text[1024] = "";
   GetClassNameA(control, cls, sizeof cls);
   if (lstrcmpiA(cls, "Static") != 0) {
     return TRUE;
@@ -25,7 +27,8 @@ static BOOL CALLBACK DescribeControl(HWND control, LPARAM unused) {
   size_t used = strlen(found);
   if ((style & SS_TYPEMASK) == SS_ICON) {
     snprintf(found + used, sizeof found - used, "icon\n");
-  } else if (GetWindowTextA(control, text, sizeof text) > 0) {
+  } else if (GetWindowTextW(control, wide, sizeof wide / sizeof *wide) > 0 &&
+             WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, NULL, NULL) > 0) {
     snprintf(found + used, sizeof found - used, "text %s\n", text);
   }
   return TRUE;

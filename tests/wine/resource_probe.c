@@ -1,8 +1,13 @@
 /* A Windows helper of the tests under Wine: reads, with the functions
- * Explorer uses, a file's first icon and its version information, and
- * writes them one line each:
+ * Explorer uses, a file's first icon and its version information, and with
+ * the activation context Windows makes when it starts a program, what the
+ * program's manifest says; writes them one line each:
  *
  *   icon 16x16/32 32x32/32 48x48/32 256x256/png
+ *   dpiAware true/pm
+ *   dpiAwareness PerMonitorV2, PerMonitor
+ *   supportedOS {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} {1f676c76-...} ...
+ *   runLevel asInvoker
  *   fileversion 0.1.0.0
  *   productversion 0.1.0.0
  *   type app
@@ -13,7 +18,8 @@
  * The icon line names each image of the first icon group as the image
  * itself says (a bitmap's size and bits per pixel, or a PNG's size), with
  * "(listed AxB)" after an image whose group entry says otherwise, and is
- * "icon none" without an icon. Strings missing from the version
+ * "icon none" without an icon; a file without a manifest gives "manifest
+ * none", a setting it lacks "<name> missing". Strings missing from the version
  * information are written as "Name missing"; a file without any gives
  * "version none". Ends with status 0, or 1 when the file cannot be loaded
  * as a module at all. */
@@ -102,6 +108,83 @@ static void PrintIcon(HMODULE module) {
   if (!IS_INTRESOURCE(first)) free(first);
 }
 
+/* A setting of the manifest's windowsSettings, as Windows reads it. */
+static void PrintSetting(HANDLE context, const wchar_t *space, const wchar_t *name) {
+  wchar_t value[256] = L"";
+  SIZE_T written = 0;
+  PrintWide(name);
+  if (QueryActCtxSettingsW(0, context, space, name, value, sizeof value / sizeof *value,
+                           &written) &&
+      value[0] != 0) {
+    printf(" ");
+    PrintWide(value);
+    printf("\n");
+  } else {
+    printf(" missing\n");
+  }
+}
+
+static void PrintManifest(const wchar_t *path) {
+  ACTCTXW request;
+  memset(&request, 0, sizeof request);
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = path;
+  request.lpResourceName = MAKEINTRESOURCEW(1); /* the one read when a program starts */
+  HANDLE context = CreateActCtxW(&request);
+  if (context == INVALID_HANDLE_VALUE) {
+    printf("manifest none\n");
+    return;
+  }
+  PrintSetting(context, L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware");
+  PrintSetting(context, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness");
+
+  static BYTE buffer[4096];
+  SIZE_T size = 0;
+  printf("supportedOS");
+  /* The elements are laid out as the system has them: a GUID and a type
+   * after a 4-byte count (Windows 7 to 10 1809, MinGW's headers), or with
+   * a 64-bit MaxVersionTested after each and the array 8-byte aligned
+   * (later Windows, and Wine). The size returned tells which. */
+  DWORD count = 0;
+  if (QueryActCtxW(0, context, NULL, CompatibilityInformationInActivationContext, buffer,
+                   sizeof buffer, &size) &&
+      size >= sizeof count) {
+    memcpy(&count, buffer, sizeof count);
+    size_t start = 4, stride = 20;
+    if (count > 0 && size == 8 + 32 * (SIZE_T)count) {
+      start = 8;
+      stride = 32;
+    }
+    for (DWORD i = 0; i < count && start + (i + 1) * stride <= size; ++i) {
+      GUID guid;
+      DWORD type;
+      memcpy(&guid, buffer + start + i * stride, sizeof guid);
+      memcpy(&type, buffer + start + i * stride + sizeof guid, sizeof type);
+      const GUID *id = &guid;
+      if (type != ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS) continue;
+      printf(" {%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", id->Data1, id->Data2,
+             id->Data3, id->Data4[0], id->Data4[1], id->Data4[2], id->Data4[3], id->Data4[4],
+             id->Data4[5], id->Data4[6], id->Data4[7]);
+    }
+  } else {
+    printf(" unreadable");
+  }
+  printf("\n");
+
+  ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level;
+  static const char *const levels[] = {"unspecified", "asInvoker", "highestAvailable",
+                                       "requireAdministrator"};
+  if (QueryActCtxW(0, context, NULL, RunlevelInformationInActivationContext, &level, sizeof level,
+                   &size) &&
+      level.RunLevel < sizeof levels / sizeof *levels) {
+    printf("runLevel %s\n", levels[level.RunLevel]);
+  } else {
+    printf("runLevel unreadable\n");
+  }
+  ReleaseActCtx(context);
+}
+
 static void PrintVersion(const wchar_t *path) {
   DWORD ignored = 0;
   DWORD size = GetFileVersionInfoSizeW(path, &ignored);
@@ -169,6 +252,7 @@ int main(void) {
   }
   PrintIcon(module);
   FreeLibrary(module);
+  PrintManifest(argv[1]);
   PrintVersion(argv[1]);
   return 0;
 }

@@ -77,6 +77,31 @@ TEST_F(WineFiles, EachFileOfTheZipCarriesItsVersionAndEachProgramTheGameIcon) {
   }
 }
 
+// What Windows reads from each program's manifest when it starts it: the
+// program draws at the display's own pixels on every monitor (so Windows
+// must not stretch it), is written for Windows 7 to 11, and runs as the
+// user who starts it. The engine library carries none: a DLL runs in the
+// program's.
+TEST_F(WineFiles, EachProgramsManifestDeclaresPerMonitorDpiAwarenessAndItsSystems) {
+  const std::string supported =
+      "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a} {1f676c76-80e1-4239-95bb-83d0f6d0da78} "
+      "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38} {35138b9a-5d96-4fbd-8e2d-a2440225f93a}";
+  const fs::path unzipped = Env("TARVO_WIN_FOLDER");
+  for (const char *program : {"proto_a.exe", "proto_b.exe", "proto_c.exe"}) {
+    TResources r;
+    ASSERT_TRUE(ReadResources(unzipped / program, r));
+    SCOPED_TRACE(std::string(program) + ", as resource_probe.exe read it:\n" + r.Text);
+    EXPECT_EQ(r.Values.count("manifest"), 0u);
+    EXPECT_EQ(r.Values["dpiAwareness"], "PerMonitorV2, PerMonitor");
+    EXPECT_EQ(r.Values["dpiAware"], "true/pm");
+    EXPECT_EQ(r.Values["supportedOS"], supported);
+    EXPECT_EQ(r.Values["runLevel"], "asInvoker");
+  }
+  TResources engine;
+  ASSERT_TRUE(ReadResources(unzipped / "ZenGL.dll", engine));
+  EXPECT_EQ(engine.Values["manifest"], "none") << engine.Text;
+}
+
 TEST_F(WineFiles, TheInstallerCarriesTheGameIconAndItsVersion) {
   const fs::path setup = Env("TARVO_WIN_INSTALLER");
   ASSERT_TRUE(fs::is_regular_file(setup)) << "TARVO_WIN_INSTALLER must name the installer";

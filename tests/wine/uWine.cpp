@@ -12,9 +12,28 @@ std::string Env(const char *name) {
   return value != nullptr ? value : "";
 }
 
+namespace {
+
+// The display a test put in place of the test binary's; empty for that.
+std::string &DisplayInUse() {
+  static std::string display;
+  return display;
+}
+
+}  // namespace
+
+const std::string &WineDisplay() {
+  return DisplayInUse().empty() ? TXvfb::Display() : DisplayInUse();
+}
+
 std::vector<std::string> WineEnv(bool withDisplay) {
-  std::vector<std::string> env = withDisplay ? DisplayEnv() : BareEnv();
-  env.insert(env.end(), {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
+  std::vector<std::string> env = BareEnv();
+  if (withDisplay) env.push_back("DISPLAY=" + WineDisplay());
+  // A player's desktop runs Wine in a UTF-8 locale: Wine reads the host's
+  // file names through it (in the C locale it cannot open a folder named in
+  // Cyrillic at all), and takes its code page from it (1252 for C.UTF-8).
+  env.insert(env.end(), {"LANG=C.UTF-8", "WINEDEBUG=-all",
+                         "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
                          "WINEPREFIX=" + Env("WINEPREFIX")});
   return env;
 }
@@ -73,19 +92,18 @@ fs::path HostPath(const std::string &windowsPath) {
 fs::path Probe(const std::string &exe) { return fs::path(Env("TARVO_WIN_TESTS")) / exe; }
 
 ::testing::AssertionResult Xdo(const std::string &args) {
-  const TShellRun run = Shell("DISPLAY=" + TXvfb::Display() + " xdotool " + args + " 2>&1");
+  const TShellRun run = Shell("DISPLAY=" + WineDisplay() + " xdotool " + args + " 2>&1");
   if (run.Exit == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
 }
 
 std::optional<TWindow> FindWindow(const std::string &title) {
-  const TShellRun search =
-      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
+  const TShellRun search = RunXdo(WineDisplay(), "search --onlyvisible --name '^" + title + "$'");
   if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
   TWindow window;
   window.Id = search.Out.substr(0, search.Out.find('\n'));
-  const TShellRun geometry = RunXdo(TXvfb::Display(), "getwindowgeometry --shell " + window.Id);
+  const TShellRun geometry = RunXdo(WineDisplay(), "getwindowgeometry --shell " + window.Id);
   std::istringstream lines(geometry.Out);
   for (std::string line; std::getline(lines, line);) {
     const auto eq = line.find('=');
@@ -144,16 +162,29 @@ void TWineTest::TearDown() {
     WaitForWine();
     fs::remove_all(FDir);
   }
+  if (FServer) {
+    WaitForWine();
+    DisplayInUse().clear();
+    FServer.reset();
+  }
+}
+
+::testing::AssertionResult TWineTest::UseServer(const std::string &screen) {
+  WaitForWine();
+  FServer = std::make_unique<TXServer>();
+  if (auto started = FServer->Start(screen); !started) return started;
+  DisplayInUse() = FServer->Display();
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult TWineTest::WaitForScreen(TProgram &program, const std::string &what,
                                                     const TScreenCheck &check, milliseconds limit) {
-  return ::WaitForScreen(TXvfb::Display(), &program, what, check, limit,
+  return ::WaitForScreen(WineDisplay(), &program, what, check, limit,
                          FDir / ("failed-" + std::to_string(++FShots) + ".png"));
 }
 
 ::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram &program, const std::string &title,
-                                                        TWindow &window) {
+                                                        TWindow &window, int scale) {
   std::optional<TWindow> found;
   if (!Eventually([&] { return (found = FindWindow(title)) || !program.Running(); }, 60s,
                   kWinePoll) ||
@@ -164,6 +195,7 @@ void TWineTest::TearDown() {
            << program.Stderr();
   }
   window = *found;
+  window.Scale = scale;
   double floor = 0;
   double below = 0;
   ::testing::AssertionResult shown = WaitForScreen(

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +35,15 @@ constexpr milliseconds kWinePoll{100};
 // An environment variable, empty when unset.
 std::string Env(const char *name);
 
+// The X server the programs run on and the helpers below look at: the test
+// binary's (TXvfb), or the one a test put in its place with TWineTest's
+// UseServer.
+const std::string &WineDisplay();
+
 // The environment Wine runs the programs in: the end-to-end tests' bare
-// one (PATH, HOME) with the run's prefix, no Mono or Gecko installers, no
-// menu entries on the host for the shortcuts made in the prefix, no
-// WINEPATH (a folder must hold all its programs need).
+// one (PATH, HOME) with a UTF-8 locale, the run's prefix, no Mono or Gecko
+// installers, no menu entries on the host for the shortcuts made in the
+// prefix, no WINEPATH (a folder must hold all its programs need).
 std::vector<std::string> WineEnv(bool withDisplay);
 
 // A shell command line running `tail` in that environment, on the test
@@ -77,8 +83,9 @@ class TWineProgram : public TProgram {
       : TProgram("/usr/bin/wine", folder, WineEnv(withDisplay), {exe}) {}
 };
 
-// The canvas is 1024 x 768; the program's window is the canvas plus the
-// frame that Wine draws itself when no window manager runs.
+// The canvas is 1024 x 768; the program's window is the canvas, times the
+// display's scale, plus the frame that Wine draws itself when no window
+// manager runs.
 constexpr int kCanvasW = 1024;
 constexpr int kCanvasH = 768;
 
@@ -86,16 +93,29 @@ constexpr int kCanvasH = 768;
 struct TWindow {
   std::string Id;
   int X = 0, Y = 0, W = 0, H = 0;
-  // Where the canvas's top left is on the screen: the frame's left, right
-  // and bottom edges are equally wide, its top holds the caption too.
-  int CanvasX() const { return X + (W - kCanvasW) / 2; }
-  int CanvasY() const { return Y + H - kCanvasH - (W - kCanvasW) / 2; }
+  // How many screen pixels a canvas pixel takes: the window opens at the
+  // canvas times the display's scale (2 at 192 DPI).
+  int Scale = 1;
+  int ShownW() const { return kCanvasW * Scale; }
+  int ShownH() const { return kCanvasH * Scale; }
+  // The frame's left, right and bottom edges are equally wide; its top
+  // holds the caption too.
+  int Border() const { return (W - ShownW()) / 2; }
+  int Caption() const { return H - ShownH() - 2 * Border(); }
+  // Where the canvas's top left is on the screen.
+  int CanvasX() const { return X + Border(); }
+  int CanvasY() const { return Y + H - ShownH() - Border(); }
+  // The screen pixel showing the top left of canvas pixel (x, y).
+  int ScreenX(int x) const { return CanvasX() + x * Scale; }
+  int ScreenY(int y) const { return CanvasY() + y * Scale; }
   // Mean brightness (0 to 255) of a rectangle of the canvas as `screen`
   // shows it; -1 when the rectangle leaves the screen: where the window
   // lies is Wine's choice.
   double Brightness(const TScreen &screen, int x, int y, int w, int h) const {
-    x += CanvasX();
-    y += CanvasY();
+    x = ScreenX(x);
+    y = ScreenY(y);
+    w *= Scale;
+    h *= Scale;
     return screen.Contains(x, y, w, h) ? screen.Brightness(x, y, w, h) : -1;
   }
 };
@@ -126,18 +146,26 @@ class TWineTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Starts an X server of its own with a screen of that size ("800x600x24")
+  // for the rest of the test: the programs run there, and the helpers look
+  // there. Wine settles first, as its desktop belongs to one X server, and
+  // again at the end, before the server stops.
+  ::testing::AssertionResult UseServer(const std::string &screen);
+
   // Polls screenshots until `check` holds; the last one is kept in the
   // scratch folder when it does not.
   ::testing::AssertionResult WaitForScreen(TProgram &program, const std::string &what,
                                            const TScreenCheck &check, milliseconds limit);
 
   // Waits for the program's window and for its play screen: the floor drawn
-  // and the screen below it black. Fails early when the program ends.
+  // and the screen below it black. Fails early when the program ends. The
+  // window shows the canvas `scale` times its size.
   ::testing::AssertionResult WaitForPlayScreen(TProgram &program, const std::string &title,
-                                               TWindow &window);
+                                               TWindow &window, int scale = 1);
 
   fs::path FDir;
 
  private:
   int FShots = 0;
+  std::unique_ptr<TXServer> FServer;
 };

@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // gtest owns it. The X server is up within 10 s or the run fails.
-  ::testing::AddGlobalTestEnvironment(std::make_unique<TXvfb>(10s).release());
+  // gtest owns it. The X server is up within 10 s or the run fails. Its
+  // screen holds a window of the canvas's size with the frame Wine draws.
+  ::testing::AddGlobalTestEnvironment(std::make_unique<TXvfb>(10s, "1280x1024x24").release());
   return RUN_ALL_TESTS();
 }

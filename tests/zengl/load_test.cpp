@@ -1,16 +1,20 @@
 // Loading textures and fonts from files that programs name: paths relative
-// to the working directory with `\` read as `/`; a missing, empty,
+// to the working directory with `\` read as `/`, or to the executable's
+// folder when the working directory has no such file; a missing, empty,
 // truncated or corrupt file gives NULL and exactly one line on stderr that
 // names the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support.h"
 #include "zengl/exports.h"
+#include "zengl/path.h"
 
 namespace {
 
@@ -66,10 +70,102 @@ TEST_F(Loading, AFontLoadsFromARelativePathWithBackslashes) {
   EXPECT_FLOAT_EQ(text_GetWidth(font, "AA", 0), 12);
 }
 
+// The files a case's system has, for zgl_path_locate's is_file.
+std::set<std::string> existing;
+bool Exists(const char *path) { return existing.count(path) != 0; }
+
+struct LocateCase {
+  const char *name;
+  const char *path;  // normalized, as the program gave it
+  const char *base;  // the executable's folder
+  std::set<std::string> files;
+  const char *expected;
+};
+
+const LocateCase kLocates[] = {
+    {"InTheWorkingDirectory", "Data/font.zfi", "/opt/game/", {"Data/font.zfi"}, "Data/font.zfi"},
+    {"TheWorkingDirectoryWinsOverTheExecutablesFolder",
+     "Data/font.zfi",
+     "/opt/game/",
+     {"Data/font.zfi", "/opt/game/Data/font.zfi"},
+     "Data/font.zfi"},
+    {"BesideTheExecutable",
+     "Data/font.zfi",
+     "/opt/game/",
+     {"/opt/game/Data/font.zfi"},
+     "/opt/game/Data/font.zfi"},
+    {"NowhereKeepsTheProgramsName", "Data/font.zfi", "/opt/game/", {}, "Data/font.zfi"},
+    {"NoExecutablesFolder", "Data/font.zfi", "", {"Data/font.zfi"}, "Data/font.zfi"},
+    {"AbsoluteIsNeverMoved",
+     "/srv/font.zfi",
+     "/opt/game/",
+     {"/opt/game//srv/font.zfi"},
+     "/srv/font.zfi"},
+    {"ADriveLetterIsAbsolute",
+     "C:/font.zfi",
+     "/opt/game/",
+     {"/opt/game/C:/font.zfi"},
+     "C:/font.zfi"},
+    {"AFolderNameOfAnyBytes",
+     "Data/font.zfi",
+     "/home/\xd0\x98\xd0\xb3 'x' \"y\"/",
+     {"/home/\xd0\x98\xd0\xb3 'x' \"y\"/Data/font.zfi"},
+     "/home/\xd0\x98\xd0\xb3 'x' \"y\"/Data/font.zfi"},
+};
+
+TEST(DataPath, TheWorkingDirectoryFirstThenTheExecutablesFolder) {
+  for (const LocateCase &c : kLocates) {
+    SCOPED_TRACE(c.name);
+    existing = c.files;
+    char *located = zgl_path_locate(c.path, c.base, Exists);
+    ASSERT_NE(located, nullptr);
+    EXPECT_STREQ(located, c.expected);
+    free(located);
+  }
+  existing.clear();
+  EXPECT_EQ(zgl_path_locate(nullptr, "/opt/game/", Exists), nullptr);
+}
+
+// The same through the loads, with the test binary's own folder: a file
+// only there is found from another working directory, and one in the
+// working directory as well is read from there.
+TEST_F(Loading, AFileTheWorkingDirectoryLacksIsReadFromTheExecutablesFolder) {
+  const std::filesystem::path beside =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() /
+      ("zengl_test_beside_" + std::to_string(getpid()));
+  struct TRemoved {
+    std::filesystem::path Folder;
+    ~TRemoved() { std::filesystem::remove_all(Folder); }
+  } cleanup{beside};
+  std::filesystem::create_directories(beside);
+  WriteFile((beside / "wide.zfi").string(), MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 9 * 64}}));
+  WriteTwoColourPng((beside / "pic.png").string(), 8, 4, 0xFF0000, 0x0000FF);
+  const std::string folder = beside.filename().string();
+  const std::string font = folder + "\\wide.zfi", picture = folder + "\\pic.png";
+
+  EngineFont *fromExe = nullptr;
+  EngineTexture *texture = nullptr;
+  std::string err = CaptureStderr([&] {
+    fromExe = font_LoadFromFile(font.c_str());
+    texture = tex_LoadFromFile(picture.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+  });
+  EXPECT_EQ(err, "");
+  ASSERT_NE(fromExe, nullptr);
+  EXPECT_FLOAT_EQ(text_GetWidth(fromExe, "A", 0), 9);
+  EXPECT_NE(texture, nullptr);
+
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "/wide.zfi", MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 3 * 64}}));
+  EngineFont *fromCwd = font_LoadFromFile(font.c_str());
+  ASSERT_NE(fromCwd, nullptr);
+  EXPECT_FLOAT_EQ(text_GetWidth(fromCwd, "A", 0), 3) << "the working directory comes first";
+}
+
 struct BadFile {
   const char *name;
   const char *path;                        // as the program names it
   std::function<void(const char *)> make;  // writes it (under its `/` name)
+  const char *reason = "";                 // what the line says why, in part
 };
 
 std::string Slashed(const char *path) {
@@ -95,8 +191,8 @@ std::vector<uint8_t> Flipped(std::vector<uint8_t> bytes, size_t at) {
 }
 
 const BadFile kBadPictures[] = {
-    {"Missing", "pics\\none.png", [](const char *) {}},
-    {"Empty", "pics\\empty.png", [](const char *p) { Write(p, {}); }},
+    {"Missing", "pics\\none.png", [](const char *) {}, "No such file or directory"},
+    {"Empty", "pics\\empty.png", [](const char *p) { Write(p, {}); }, "not a PNG file"},
     {"HeaderOnly", "pics\\header.png",
      [](const char *p) { Write(p, Truncated(ReadFile("pics/good.png"), 40)); }},
     {"CutInTheData", "pics\\cut.png",
@@ -112,8 +208,10 @@ const BadFile kBadPictures[] = {
     {"NotAPicture", "pics\\text.png",
      [](const char *p) {
        Write(p, {'h', 'e', 'l', 'l', 'o'});
-     }},
-    {"ADirectory", "pics", [](const char *) {}},
+     },
+     "not a PNG file"},
+    {"AFont", "fonts\\good.zfi", [](const char *) {}, "not a PNG file"},
+    {"ADirectory", "pics", [](const char *) {}, "not a regular file"},
 };
 
 TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
@@ -125,6 +223,7 @@ TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
         [&] { texture = tex_LoadFromFile(bad.path, TEX_NO_COLORKEY, TEX_DEFAULT_2D); });
     EXPECT_EQ(texture, nullptr);
     EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
   }
   std::string err = CaptureStderr(
       [] { EXPECT_EQ(tex_LoadFromFile(nullptr, TEX_NO_COLORKEY, TEX_DEFAULT_2D), nullptr); });
@@ -132,7 +231,7 @@ TEST_F(Loading, ABadPictureGivesNullAndOneLineNamingIt) {
 }
 
 const BadFile kBadFonts[] = {
-    {"Missing", "fonts\\none.zfi", [](const char *) {}},
+    {"Missing", "fonts\\none.zfi", [](const char *) {}, "No such file or directory"},
     {"Empty", "fonts\\empty.zfi", [](const char *p) { Write(p, {}); }},
     {"BadMagic", "fonts\\magic.zfi",
      [](const char *p) { Write(p, Flipped(ReadFile("fonts/good.zfi"), 0)); }},
@@ -161,9 +260,37 @@ TEST_F(Loading, ABadFontGivesNullAndOneLineNamingIt) {
     std::string err = CaptureStderr([&] { font = font_LoadFromFile(bad.path); });
     EXPECT_EQ(font, nullptr);
     EXPECT_TRUE(IsOneLineNaming(err, bad.path));
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
   }
   std::string err = CaptureStderr([] { EXPECT_EQ(font_LoadFromFile(nullptr), nullptr); });
   EXPECT_TRUE(IsOneLineNaming(err, "(null)"));
+}
+
+// A file the player may not read says so as the system does, for a
+// picture as for the font. Run as a user other than root where the tests
+// run as root, whom no permission stops.
+TEST_F(Loading, AnUnreadableFileSaysPermissionDenied) {
+  ASSERT_EQ(chmod("pics/good.png", 0), 0);
+  ASSERT_EQ(chmod("fonts/good.zfi", 0), 0);
+  ChildResult r = RunChild([] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      Say("cannot leave root");
+      return;
+    }
+    if (tex_LoadFromFile("pics\\good.png", TEX_NO_COLORKEY, TEX_DEFAULT_2D) != nullptr) {
+      Say("the picture loaded");
+    }
+    if (font_LoadFromFile("fonts\\good.zfi") != nullptr) {
+      Say("the font loaded");
+    }
+  });
+  chmod("pics/good.png", 0644);
+  chmod("fonts/good.zfi", 0644);
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "ZenGL: cannot load texture \"pics\\good.png\": Permission denied\n"
+            "ZenGL: cannot load font \"fonts\\good.zfi\": Permission denied\n");
 }
 
 }  // namespace

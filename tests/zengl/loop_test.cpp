@@ -4,6 +4,7 @@
 // on stdout, one line per event.
 #include "zengl/loop.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -105,10 +106,13 @@ Cadence ParseCadence(const std::string &out) {
 }
 
 // Runs the loop for 3 simulated seconds with a 15 ms timer. stall_frame:
-// the frame whose draw handler takes 700 ms (0: none).
-ChildResult RunCadence(unsigned stall_frame) {
+// the frame whose draw handler takes 700 ms (0: none); timer_cost_us: what
+// every call of the timer takes.
+ChildResult RunCadence(unsigned stall_frame, uint64_t timer_cost_us = 0) {
   static unsigned stall;
+  static uint64_t timer_cost;
   stall = stall_frame;
+  timer_cost = timer_cost_us;
   return RunChild([] {
     HeadlessProgram();
     UseFakeClock();
@@ -120,6 +124,7 @@ ChildResult RunCadence(unsigned stall_frame) {
             fps_said = true;
             Say("fps " + std::to_string(zgl_Get(ZGL_FPS)));
           }
+          fake.now += timer_cost;
           if (fake.now >= 3000000) {
             zgl_Exit();
           }
@@ -199,6 +204,28 @@ TEST(Loop, ALateTimerMakesUpTenCallsInARowAndDropsTheRest) {
     }
   }
   EXPECT_LT(c.timer_calls.size(), 200u - 30u);
+}
+
+// A game whose tick has grown to 50 ms (a world of many thousand bodies)
+// still draws: the catch-up stops once a pass's calls have taken 50 ms, so
+// a frame follows every call, and the game runs slower instead.
+TEST(Loop, ATimerOfFiftyMsACallStillLetsAFrameFollowEveryCall) {
+  ChildResult r = RunCadence(0, 50000);
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  std::vector<std::string> kinds;
+  for (const std::string &line : Lines(r.out)) {
+    const std::string kind = line.substr(0, line.find(' '));
+    if (kind == "timer" || kind == "frame") kinds.push_back(kind);
+  }
+  ASSERT_GE(kinds.size(), 40u) << Describe(r);
+  for (size_t i = 1; i < kinds.size(); i++) {
+    EXPECT_FALSE(kinds[i - 1] == "timer" && kinds[i] == "timer")
+        << "two calls without a frame between them, at event " << i;
+  }
+  // 50 ms a call and a frame after each: about 20 calls a second, not 66.
+  Cadence c = ParseCadence(r.out);
+  EXPECT_LE(c.timer_calls.size(), 61u);
+  EXPECT_GE(c.timer_calls.size(), 55u);
 }
 
 // ---- how the loop ends ----
@@ -308,8 +335,39 @@ TEST_P(LoopEnd, EndsTheLoopRunsTheExitHandlerOnceAndReturns) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, LoopEnd,
     ::testing::Values(EndCase{"SIGTERM", SIGTERM, 0}, EndCase{"SIGINT", SIGINT, 0},
-                      EndCase{"WindowClosed", 0, SDL_WINDOWEVENT}, EndCase{"Quit", 0, SDL_QUIT}),
+                      EndCase{"SIGHUP", SIGHUP, 0}, EndCase{"WindowClosed", 0, SDL_WINDOWEVENT},
+                      EndCase{"Quit", 0, SDL_QUIT}),
     [](const ::testing::TestParamInfo<EndCase> &info) { return std::string(info.param.name); });
+
+// Output nobody reads any more (`proto_c | head -c0`, a closed terminal)
+// is a failed write inside the loop, not the program's end; after the loop
+// SIGPIPE is what it was before.
+TEST(Loop, AWriteToAClosedPipeFailsInsteadOfEndingTheProgram) {
+  ChildResult r = RunChild([] {
+    signal(SIGPIPE, SIG_DFL);  // as a player's shell starts a program
+    HeadlessProgram();
+    UseFakeClock();
+    zgl_Reg(ZGL_EVENT_EXIT, reinterpret_cast<void *>(+[] { Say("exit"); }));
+    timer_Add(
+        [] {
+          int ends[2];
+          if (pipe(ends) != 0) return;
+          close(ends[0]);
+          const ssize_t written = write(ends[1], "line\n", 5);
+          Say(written < 0 && errno == EPIPE ? "EPIPE" : "wrote " + std::to_string(written));
+          close(ends[1]);
+          zgl_Exit();
+        },
+        15);
+    zgl_Init(0, 0);
+    struct sigaction now;
+    sigaction(SIGPIPE, nullptr, &now);
+    Say(now.sa_handler == SIG_DFL ? "SIGPIPE default again" : "SIGPIPE left changed");
+  });
+  ASSERT_TRUE(r.exited) << Describe(r);
+  EXPECT_EQ(r.exit_code, 0) << Describe(r);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"EPIPE", "exit", "SIGPIPE default again"}));
+}
 
 // ---- no display ----
 

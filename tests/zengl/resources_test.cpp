@@ -5,6 +5,7 @@
 // growth (and, once unreachable, as a leak in the sanitized run).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,55 @@ class Resources : public OnRenderer {
 };
 
 INSTANTIATE_TEST_SUITE_P(Renderers, Resources, ::testing::ValuesIn(kRenderers), RendererName);
+
+// The window and its renderer made again (a browser gives back a lost
+// graphics context so): a picture and a text loaded before are drawn as
+// before, the picture decoded again from its file, the font's atlas
+// uploaded again. A picture whose file has gone since draws nothing.
+TEST_P(Resources, AWindowMadeAgainDrawsWhatWasLoadedBefore) {
+  const std::string gone = ScratchDir() + "/gone.png";
+  WriteTwoColourPng(gone, 16, 16, 0x00FF00, 0x00FF00);
+  EngineTexture *picture = tex_LoadFromFile(picture_.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+  EngineTexture *vanishing = tex_LoadFromFile(gone.c_str(), TEX_NO_COLORKEY, TEX_DEFAULT_2D);
+  EngineFont *font = font_LoadFromFile(font_.c_str());
+  ASSERT_NE(picture, nullptr);
+  ASSERT_NE(vanishing, nullptr);
+  ASSERT_NE(font, nullptr);
+  const auto frame = [&] {
+    SDL_SetRenderDrawColor(zgl_video_renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(zgl_video_renderer());
+    ssprite2d_Draw(picture, 10, 10, 64, 32, 0, 255, FX_BLEND);
+    ssprite2d_Draw(vanishing, 100, 10, 16, 16, 0, 255, FX_BLEND);
+    text_Draw(font, 10, 60, "AAA", 0);
+    return ReadWindow();
+  };
+  const Image before = frame();
+  ASSERT_EQ(before.Rgb(20, 20), 0xFF0000u);
+  ASSERT_EQ(before.Rgb(60, 20), 0x0000FFu);
+  ASSERT_EQ(before.Rgb(108, 18), 0x00FF00u);
+  int lit = 0;
+  for (int y = 55; y < 80; y++) {
+    for (int x = 5; x < 60; x++) {
+      lit += before.Rgb(x, y) != 0;
+    }
+  }
+  ASSERT_GT(lit, 0) << "no text drawn";
+  const unsigned generation = zgl_video_generation();
+
+  std::remove(gone.c_str());
+  ASSERT_TRUE(zgl_video_reopen());
+  EXPECT_NE(zgl_video_generation(), generation);
+  const Image after = frame();
+  EXPECT_EQ(after.Rgb(108, 18), 0x000000u) << "a picture whose file has gone";
+  size_t differing = 0;
+  for (int y = 0; y < before.height; y++) {
+    for (int x = 0; x < before.width; x++) {
+      differing += x < 90 && before.Rgb(x, y) != after.Rgb(x, y);
+    }
+  }
+  EXPECT_EQ(differing, 0u)
+      << "pixels of the picture or the text differ after the window was made again";
+}
 
 TEST_P(Resources, LoadedDrawnAndFreedManyTimesLeaveTheHeapFlat) {
   // Two rounds first: SDL, SDL_image and the driver set up what they keep.

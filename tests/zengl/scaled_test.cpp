@@ -302,6 +302,43 @@ TEST_P(Scaled, TextLandsWhereTheScalingSaysAndIsSmoothed) {
   EXPECT_GE(partial, 4) << "the covered edge inside the glyph is not smoothed";
 }
 
+// The same glyph with the canvas shown at exactly twice its size (a display
+// scaled to 200 %): each glyph pixel becomes a sharp 2 x 2 block, so the
+// covered columns are window x 44 .. 47 and nothing is half lit; then, back
+// at a size that is no whole multiple, the glyph is smoothed again.
+TEST_P(Scaled, TextAtAWholeMultipleIsCopiedAsSharpBlocks) {
+  Open(160, 120);
+  if (IsSkipped() || HasFatalFailure()) {
+    return;
+  }
+  std::string path = ScratchDir() + "/sharp_text.zfi";
+  WriteFile(path, MakeZfi(10, 8, {{'A', 4, 6, 1, 2, 6 * 64, 2}}));
+  EngineFont *font = font_LoadFromFile(path.c_str());
+  ASSERT_NE(font, nullptr);
+  const auto halfLit = [](const Image &image) {
+    int partial = 0;
+    for (int y = 0; y < image.height; y++) {
+      for (int x = 0; x < image.width; x++) {
+        int v = int(image.Rgb(x, y) & 0xFF);
+        partial += v >= 48 && v <= 208;
+      }
+    }
+    return partial;
+  };
+  ASSERT_TRUE(ResizeWindow(320, 240));
+  Image sharp = Frame([&] { text_Draw(font, 20, 10, "A", 0); });
+  Box lit = LitBox(sharp, 127);
+  EXPECT_EQ(lit.left, 42) << lit;
+  EXPECT_EQ(lit.right, 45) << lit;
+  EXPECT_EQ(lit.top, 24) << lit;
+  EXPECT_EQ(lit.bottom, 35) << lit;
+  EXPECT_EQ(halfLit(sharp), 0) << "a glyph at twice its size is blurred";
+
+  ASSERT_TRUE(ResizeWindow(250, 150));
+  Image smooth = Frame([&] { text_Draw(font, 20, 10, "A", 0); });
+  EXPECT_GE(halfLit(smooth), 4) << "the glyph is no longer smoothed at 1.5625 times its size";
+}
+
 // ---- the pointer ----
 
 class ScaledPointer : public Scaled {};
