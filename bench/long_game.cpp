@@ -230,7 +230,7 @@ void *BenchTimerAdd(void (*handler)(), uint32_t interval) {
 
 // Binds libZenGL.so from the working folder, then wraps the two calls that
 // register the draw handler and the timer.
-bool BindAndWrap(std::string *error) {
+bool BindAndWrap(TBindError *error) {
   if (!BindEngine("./libZenGL.so", error)) return false;
   EngineReg = Engine.zgl_Reg;
   EngineTimerAdd = Engine.timer_Add;

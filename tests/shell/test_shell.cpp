@@ -273,7 +273,7 @@ TEST_P(DamagedLibrary, IsRefusedWithTheReasonAndStatusOne) {
   std::ofstream(path, std::ios::binary) << bytes;
 
   EXPECT_EXIT(
-      std::exit(RunProgram(ProtoA, [](std::string *error) { return BindEngine(path, error); })),
+      std::exit(RunProgram(ProtoA, [](TBindError *error) { return BindEngine(path, error); })),
       ::testing::ExitedWithCode(1),
       "^Error while loading ZenGL\n  [^\n]*libZenGL\\.so: [^\n]*" + std::string(GetParam().Reason) +
           "[^\n]*\n$");
