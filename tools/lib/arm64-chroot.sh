@@ -32,6 +32,14 @@ arm64_chroot_mount() {
     mountpoint -q "$arm64_chroot/$fs" || mount --bind "/$fs" "$arm64_chroot/$fs"
     arm64_chroot_mounts+=("$arm64_chroot/$fs")
   done
+  # The chroot shares this machine's network, and so the abstract sockets
+  # X servers listen on; their socket files go with them, so that a test
+  # that looks for a display no server answers finds one here too.
+  if [ -d /tmp/.X11-unix ]; then
+    mkdir -p "$arm64_chroot/tmp/.X11-unix"
+    mountpoint -q "$arm64_chroot/tmp/.X11-unix" || mount --bind /tmp/.X11-unix "$arm64_chroot/tmp/.X11-unix"
+    arm64_chroot_mounts+=("$arm64_chroot/tmp/.X11-unix")
+  fi
   mkdir -p "$arm64_chroot$root"
   mountpoint -q "$arm64_chroot$root" || mount --bind "$root" "$arm64_chroot$root"
   arm64_chroot_mounts+=("$arm64_chroot$root")
