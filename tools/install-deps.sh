@@ -81,7 +81,7 @@ arm64_packages=(
 # Making chroots: an amd64 one for the arm64 build, an arm64 one (run
 # through qemu-user, which binfmt-support registers) to install the arm64
 # package in; the programs there show their windows on an Xvfb server here.
-chroot_packages=(debootstrap qemu-user-static binfmt-support xvfb xauth xdotool imagemagick)
+chroot_packages=(debootstrap qemu-user-static binfmt-support xvfb xauth imagemagick)
 
 list_only=false
 if [ "${1:-}" = --list ]; then
