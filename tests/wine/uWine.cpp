@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -14,7 +15,10 @@ std::string Env(const char *name) {
 
 std::vector<std::string> WineEnv(bool withDisplay) {
   std::vector<std::string> env = withDisplay ? DisplayEnv() : BareEnv();
-  env.insert(env.end(), {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
+  // Wine names the prefix's files in the locale's character set: in the C
+  // locale a Windows name beyond ASCII (the shortcuts' dash) cannot be made.
+  env.insert(env.end(), {"LANG=C.UTF-8", "WINEDEBUG=-all",
+                         "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
                          "WINEPREFIX=" + Env("WINEPREFIX")});
   return env;
 }
@@ -49,6 +53,10 @@ TShellRun RunWine(const std::string &program, const std::string &args) {
   return run;
 }
 
+TShellRun RunCommandLine(const std::string &line) {
+  return RunWine(Probe("command_probe.exe").string(), Quoted(line));
+}
+
 void WaitForWine(int seconds) {
   Shell(WineCommand("timeout " + std::to_string(seconds) + " wineserver -w"));
 }
@@ -79,12 +87,12 @@ fs::path Probe(const std::string &exe) { return fs::path(Env("TARVO_WIN_TESTS"))
          << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
 }
 
-std::optional<TWindow> FindWindow(const std::string &title) {
-  const TShellRun search =
-      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
-  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
+namespace {
+
+// A window's place and size, as xdotool reads them.
+std::optional<TWindow> Geometry(const std::string &id) {
   TWindow window;
-  window.Id = search.Out.substr(0, search.Out.find('\n'));
+  window.Id = id;
   const TShellRun geometry = RunXdo(TXvfb::Display(), "getwindowgeometry --shell " + window.Id);
   std::istringstream lines(geometry.Out);
   for (std::string line; std::getline(lines, line);) {
@@ -99,6 +107,63 @@ std::optional<TWindow> FindWindow(const std::string &title) {
   }
   if (geometry.Exit != 0 || window.W <= 0) return std::nullopt;
   return window;
+}
+
+}  // namespace
+
+std::optional<TWindow> FindWindow(const std::string &title) {
+  const TShellRun search =
+      RunXdo(TXvfb::Display(), "search --onlyvisible --name '^" + title + "$'");
+  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
+  return Geometry(search.Out.substr(0, search.Out.find('\n')));
+}
+
+std::vector<TWindow> FindWindows(const std::string &pattern) {
+  std::vector<TWindow> windows;
+  const TShellRun search =
+      RunXdo(TXvfb::Display(), "search --onlyvisible --name " + Quoted(pattern));
+  std::istringstream ids(search.Out);
+  for (std::string id; std::getline(ids, id);) {
+    if (const auto window = Geometry(id)) windows.push_back(*window);
+  }
+  return windows;
+}
+
+bool TShownWindow::Has(const std::string &line) const {
+  return std::find(Lines.begin(), Lines.end(), line) != Lines.end();
+}
+
+std::string TShownWindow::After(const std::string &start) const {
+  for (const std::string &line : Lines) {
+    if (line.starts_with(start)) return line.substr(start.size());
+  }
+  return "";
+}
+
+std::string TShownWindow::Text() const {
+  std::string text = "window " + std::to_string(W) + "x" + std::to_string(H) + " " + Kind + "\n";
+  for (const std::string &line : Lines) text += "  " + line + "\n";
+  return text;
+}
+
+std::vector<TShownWindow> ShownWindows(const std::string &title) {
+  std::vector<TShownWindow> windows;
+  const TShellRun run = RunWine(Probe("window_probe.exe").string(), Quoted(title));
+  if (run.Exit != 0) return windows;
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("window ")) {
+      TShownWindow window;
+      std::istringstream words(line.substr(7));
+      char by = 0;
+      words >> window.W >> by >> window.H >> std::ws;
+      std::getline(words, window.Kind);
+      windows.push_back(window);
+    } else if (!windows.empty()) {
+      windows.back().Lines.push_back(line);
+    }
+  }
+  return windows;
 }
 
 void AskToClose(const std::string &exe) { Shell(WineCommand("wine taskkill /IM " + exe)); }
@@ -146,22 +211,21 @@ void TWineTest::TearDown() {
   }
 }
 
-::testing::AssertionResult TWineTest::WaitForScreen(TProgram &program, const std::string &what,
+::testing::AssertionResult TWineTest::WaitForScreen(TProgram *program, const std::string &what,
                                                     const TScreenCheck &check, milliseconds limit) {
-  return ::WaitForScreen(TXvfb::Display(), &program, what, check, limit,
+  return ::WaitForScreen(TXvfb::Display(), program, what, check, limit,
                          FDir / ("failed-" + std::to_string(++FShots) + ".png"));
 }
 
-::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram &program, const std::string &title,
+::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram *program, const std::string &title,
                                                         TWindow &window) {
   std::optional<TWindow> found;
-  if (!Eventually([&] { return (found = FindWindow(title)) || !program.Running(); }, 60s,
-                  kWinePoll) ||
+  const auto running = [&] { return program == nullptr || program->Running(); };
+  if (!Eventually([&] { return (found = FindWindow(title)) || !running(); }, 60s, kWinePoll) ||
       !found) {
-    return ::testing::AssertionFailure()
-           << "no window titled '" << title << "' (the program "
-           << (program.Running() ? "still runs" : "ended") << "); it wrote:\n"
-           << program.Stderr();
+    return ::testing::AssertionFailure() << "no window titled '" << title << "' (the program "
+                                         << (running() ? "still runs" : "ended") << "); it wrote:\n"
+                                         << (program != nullptr ? program->Stderr() : "");
   }
   window = *found;
   double floor = 0;
