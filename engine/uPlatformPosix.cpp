@@ -32,8 +32,8 @@ TProc FindProc(TLibrary library, const char *name) {
 void CloseLibrary(TLibrary library) { dlclose(library); }
 
 std::string MissingDependency(const std::string &path) {
-  // A file that is not there, or that the check refused, is opened by no
-  // one: the loader would fault on a copy cut short.
+  // A file the loader must not be handed (a copy cut short) needs nothing:
+  // what is wrong is the file itself.
   if (access(path.c_str(), F_OK) != 0 || !ElfLoadProblem(path).empty()) return {};
   void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library != nullptr) {

@@ -12,17 +12,28 @@
 # nothing that lands in a binary names the folders it was built in, and
 # __DATE__ and __TIME__ are errors: they would make every build differ.
 
-if(CMAKE_CROSSCOMPILING)
-  message(FATAL_ERROR "TARVO_HARDENING takes Debian's flags for this machine: not for a cross build")
-endif()
+# A cross build takes the flags Debian gives the architecture it builds for
+# (dpkg-architecture -a, which the toolchain file names as TARVO_DEBIAN_ARCH).
 find_program(TARVO_DPKG_BUILDFLAGS dpkg-buildflags
   DOC "Debian's build flags (dpkg-dev), the package's hardening"
   REQUIRED)
+set(buildflags ${TARVO_DPKG_BUILDFLAGS})
+if(CMAKE_CROSSCOMPILING)
+  if(NOT TARVO_DEBIAN_ARCH)
+    message(FATAL_ERROR "TARVO_HARDENING in a cross build needs the toolchain file to name "
+                        "TARVO_DEBIAN_ARCH, the Debian architecture it builds for")
+  endif()
+  find_program(TARVO_DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  # CC names the cross compiler, which dpkg-architecture checks the
+  # architecture against.
+  set(buildflags CC=${CMAKE_C_COMPILER} ${TARVO_DPKG_ARCHITECTURE} -a${TARVO_DEBIAN_ARCH} -c
+                 ${TARVO_DPKG_BUILDFLAGS})
+endif()
 
 foreach(kind CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-            ${TARVO_DPKG_BUILDFLAGS} --get ${kind}
+            ${buildflags} --get ${kind}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     OUTPUT_VARIABLE flags
     OUTPUT_STRIP_TRAILING_WHITESPACE

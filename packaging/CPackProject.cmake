@@ -46,3 +46,10 @@ if(CPACK_GENERATOR STREQUAL "ZIP")
 elseif(CPACK_GENERATOR STREQUAL "NSIS")
   set(CPACK_PACKAGE_FILE_NAME ${CPACK_TARVO_NSIS_FILE_NAME})
 endif()
+
+# dpkg-shlibdeps looks for the libraries of the architecture the package is
+# for (DEB_HOST_ARCH): a cross build's are arm64's, beside the build
+# machine's own.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+endif()

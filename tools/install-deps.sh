@@ -12,6 +12,13 @@
 #                                 the tests under Wine need (tools/build-windows.sh)
 #   tools/install-deps.sh web     build, plus emscripten, Node.js with npm and Chromium: the pages and
 #                                 their tests in a headless browser (tools/build-web.sh, tools/test-web.sh)
+#   tools/install-deps.sh arm64   package, plus Debian's cross toolchain for arm64, qemu-user and the
+#                                 :arm64 libraries the game and its tests link: the arm64 build itself.
+#                                 Refuses, changing nothing, where those libraries would upgrade or
+#                                 remove any of this machine's own packages (tools/package.sh --arch
+#                                 arm64 then builds in a chroot of its own, tools/lib/arm64-chroot.sh)
+#   tools/install-deps.sh chroot  debootstrap, qemu-user with binfmt-support, Xvfb: what makes the arm64
+#                                 build's chroot and the pristine arm64 machine of tools/test-arm64.sh
 #   tools/install-deps.sh --list SET   prints the set's packages, one a line, and installs nothing
 #
 # Safe to run again: it asks apt only for what dpkg does not list as installed.
@@ -39,10 +46,11 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev xdotool x11-utils libx11-dev
   dpkg-dev file desktop-file-utils strace xfonts-base
-  lintian git shellcheck
+  lintian git shellcheck appstream appstream-compose
 )
 # The package's files carry the time of the last commit, which git reads.
-package_packages=(dpkg-dev file desktop-file-utils lintian git)
+# appstreamcli validates the software centres' metadata.
+package_packages=(dpkg-dev file desktop-file-utils lintian git appstream)
 # The posix thread model: with the win32 one std::mutex and std::thread do
 # not compile. Mesa's DRI drivers are only a Recommends of Wine's libraries,
 # but without them every accelerated renderer fails under Wine. dpkg-dev
@@ -63,6 +71,18 @@ web_packages=(emscripten chromium dpkg-dev python3)
 command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
+# The arm64 build: the cross compilers, qemu-user to run its tests, and the
+# libraries for arm64 beside this machine's own (Debian's multiarch).
+arm64_packages=(
+  crossbuild-essential-arm64 qemu-user-static
+  libbox2d-dev:arm64 libsdl2-dev:arm64 libsdl2-image-dev:arm64
+  libgtest-dev:arm64 libgmock-dev:arm64
+)
+# Making chroots: an amd64 one for the arm64 build, an arm64 one (run
+# through qemu-user, which binfmt-support registers) to install the arm64
+# package in; the programs there show their windows on an Xvfb server here.
+chroot_packages=(debootstrap qemu-user-static binfmt-support xvfb xauth imagemagick)
+
 list_only=false
 if [ "${1:-}" = --list ]; then
   list_only=true
@@ -76,8 +96,10 @@ case "${1:-}" in
   package) wanted=("${build_packages[@]}" "${package_packages[@]}") ;;
   windows) wanted=("${build_packages[@]}" "${windows_packages[@]}") ;;
   web) wanted=("${build_packages[@]}" "${web_packages[@]}") ;;
+  arm64) wanted=("${build_packages[@]}" "${package_packages[@]}" "${arm64_packages[@]}") ;;
+  chroot) wanted=("${chroot_packages[@]}") ;;
   *)
-    echo "usage: $0 [--list] build|run|test|package|windows|web" >&2
+    echo "usage: $0 [--list] build|run|test|package|windows|web|arm64|chroot" >&2
     exit 2
     ;;
 esac
@@ -108,7 +130,31 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo=(sudo)
 fi
 
-echo "== packages: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Packages for another architecture need it known to dpkg first. Where they
+# would upgrade or remove a package of this machine (its packages lag the
+# archive, say, and a library for arm64 must have the same version as the
+# machine's own), nothing is installed and the architecture is taken back.
+added_architecture=
+if [ "$1" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  "${sudo[@]}" dpkg --add-architecture arm64
+  added_architecture=arm64
+fi
 "${sudo[@]}" apt-get update -q
+if [ "$1" = arm64 ]; then
+  # "Inst NAME [VERSION] ..." upgrades an installed package, "Remv" removes one.
+  changed=$(apt-get -s install --no-install-recommends "${missing[@]}" |
+    awk '/^Remv / || (/^Inst / && $3 ~ /^\[/) { print $2 }')
+  if [ -n "$changed" ]; then
+    if [ -n "$added_architecture" ]; then
+      "${sudo[@]}" dpkg --remove-architecture arm64
+      "${sudo[@]}" apt-get update -q
+    fi
+    echo "== packages: the :arm64 libraries would change $(wc -l <<<"$changed") of this machine's" \
+      "packages ($(head -5 <<<"$changed" | tr '\n' ' ')...); nothing installed." \
+      "tools/package.sh --arch arm64 builds in a chroot of its own instead" >&2
+    exit 1
+  fi
+fi
+echo "== packages: installing ${missing[*]}"
 "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -116,12 +116,18 @@ set(CPACK_TARVO_VERSION_QUAD
     ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 set(CPACK_TARVO_COPYRIGHT ${TARVO_COPYRIGHT})
 set(CPACK_TARVO_ICON ${TARVO_HOST_ICON})
+set(CPACK_TARVO_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # The programs, for the script's shortcuts: `!insertmacro
-# TarvoForEachProgram MACRO` inserts `MACRO <program>` once for each. The
-# first program's icon stands for the game in Windows' list of apps.
+# TarvoForEachProgram MACRO` inserts `MACRO <program> "<comment>"` once for
+# each, the comment its desktop entry's (a shortcut's description). The
+# first program's icon stands for the game in Windows' list of apps, and
+# "Start Tarvo" and the desktop shortcut start it.
 set(for_each_program "!macro TarvoForEachProgram macro\n")
 foreach(program ${TARVO_PROGRAMS})
-  string(APPEND for_each_program "  !insertmacro \${macro} ${program}\n")
+  # An NSIS string: $ doubled, quotes as $\".
+  string(REPLACE "$" "$$" comment "${TARVO_${program}_COMMENT}")
+  string(REPLACE "\"" "$\\\"" comment "${comment}")
+  string(APPEND for_each_program "  !insertmacro \${macro} ${program} \"${comment}\"\n")
 endforeach()
 string(APPEND for_each_program "!macroend\n")
 set(CPACK_TARVO_PROGRAMS_NSH ${CMAKE_CURRENT_BINARY_DIR}/programs.nsh)

@@ -1,9 +1,9 @@
 # Run by cpack on the staged installation folder before it makes the zip or
 # the installer of it (CPACK_PRE_BUILD_SCRIPTS, packaging/windows/install.cmake):
 # - every file and folder gets the source's time, SOURCE_DATE_EPOCH
-#   (CPackProject.cmake): the installer keeps the times, so two builds of
-#   one commit make the same installer (the zip records each file's change
-#   time too, which no date can set);
+#   (CPackProject.cmake): the installer and the zip keep the times (the
+#   zip gives that time as each file's access and change time too), so two
+#   builds of one commit make the same zip and the same installer;
 # - no executable or DLL may import a DLL that is neither part of Windows
 #   nor staged beside it: the folder must run on a Windows that has nothing
 #   else installed. (The zip's staged tree holds the folder one level

@@ -193,13 +193,15 @@ const auto CutToPart = [](size_t numerator, size_t denominator) {
 const auto CutShortOfTheEnd = [](size_t back) {
   return [=](std::string &bytes) { bytes.resize(LoadedEnd(bytes) - back); };
 };
-// The ELF header's machine field (EM_AARCH64 is 183) or its class byte
-// (ELFCLASS32 is 1), as another architecture's library has them.
-const auto Machine = [](uint16_t machine) {
-  return [machine](std::string &bytes) {
-    bytes[18] = static_cast<char>(machine & 0xFF);
-    bytes[19] = static_cast<char>(machine >> 8);
-  };
+// The ELF header's machine field or its class byte (ELFCLASS32 is 1), as
+// another architecture's library has them. The other machine is arm64's
+// (EM_AARCH64, 183), or amd64's (EM_X86_64, 62) where the library is
+// arm64's own.
+const auto AnotherMachine = [](std::string &bytes) {
+  const uint16_t own = static_cast<uint8_t>(bytes[18]) | static_cast<uint8_t>(bytes[19]) << 8;
+  const uint16_t machine = own == 183 ? 62 : 183;
+  bytes[18] = static_cast<char>(machine & 0xFF);
+  bytes[19] = static_cast<char>(machine >> 8);
 };
 const auto ThirtyTwoBit = [](std::string &bytes) {
   bytes[4] = 1;
@@ -237,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamage{"LastLoadedByteMissing", CutShortOfTheEnd(1), "cut short"},
                       TDamage{"NoElfHeader", [](std::string &bytes) { bytes[1] = 'X'; },
                               "no ELF header"},
-                      TDamage{"ForAnArmMachine", Machine(183), "another kind of machine"},
+                      TDamage{"ForAnotherMachine", AnotherMachine, "another kind of machine"},
                       TDamage{"ThirtyTwoBit", ThirtyTwoBit, "another kind of machine"}),
     [](const ::testing::TestParamInfo<TDamage> &info) { return std::string(info.param.Name); });
 #endif

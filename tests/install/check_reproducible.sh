@@ -3,7 +3,8 @@
 # (tools/lib/package-build.sh), twice from one source tree: in two folders of
 # different names and depths, the second configured and built after the
 # first is done. Then:
-# - the two .deb files are the same byte for byte; where they differ, the
+# - the two .deb files are the same byte for byte, though the first is built
+#   under umask 0002 and the second under 0022; where they differ, the
 #   files that differ are named, with what readelf and strings show of the
 #   difference in a binary;
 # - no file of the package names the source or a build folder;
@@ -13,9 +14,17 @@
 #   and no .comment section;
 # - lintian, pedantic and with its notes shown, lists nothing.
 #
-#   check_reproducible.sh <source dir>
+#   check_reproducible.sh <source dir> [arm64 [KEEP]]
+#
+# With arm64, the packages are cross-built for arm64 (the preset
+# arm64-package, in the chroot of tools/test-arm64.sh), and the first is
+# kept as KEEP when given.
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
+arch=${2:-}
+keep_deb=${3:-}
+preset=package
+[ "$arch" != arm64 ] || preset=arm64-package
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-reproducible.XXXXXX")
 keep=false
@@ -23,21 +32,31 @@ trap '$keep || rm -rf "$work"' EXIT
 # shellcheck source=../../tools/lib/package-build.sh
 source "$source_dir/tools/lib/package-build.sh"
 
-# build NAME FOLDER: the package built in FOLDER, its path in deb_NAME; the
-# build's output goes to a log shown only when the build fails.
+# build NAME FOLDER UMASK: the package built in FOLDER under UMASK, copied
+# to $work/NAME.deb; the build's output goes to a log shown only when the
+# build fails.
 build() {
   local log=$work/$1.log started=$SECONDS
-  if ! (build_package "$source_dir" "$2" && cp "$PACKAGE_DEB" "$work/$1.deb") >"$log" 2>&1; then
+  if ! (umask "$3" && build_package "$source_dir" "$2" "$preset" && cp "$PACKAGE_DEB" "$work/$1.deb") \
+    >"$log" 2>&1; then
     cat "$log"
     echo "FAILED: the $1 build did not make a package"
     exit 1
   fi
-  echo "the $1 package built in $2 ($((SECONDS - started)) s)"
+  echo "the $1 package built in $2 under umask $3 ($((SECONDS - started)) s)"
 }
-build first "$work/a"
-build second "$work/another/folder-for-the-second-build"
+# The usual umask and the one of a system with a group per user, which
+# leaves every folder and file the build makes writable by the group.
+if [ "$arch" = arm64 ] && ! bake_host_tools "$source_dir" "$source_dir/build-arm64/host" >"$work/host.log" 2>&1; then
+  cat "$work/host.log"
+  echo "FAILED: no native Data/ and artgen for the arm64 builds"
+  exit 1
+fi
+build first "$work/a" 0002
+build second "$work/another/folder-for-the-second-build" 0022
 first=$work/first.deb
 second=$work/second.deb
+[ -z "$keep_deb" ] || cp "$first" "$keep_deb"
 
 # expect DESCRIPTION COMMAND... and expect_summary.
 # shellcheck source=../support/expect.sh
@@ -120,7 +139,13 @@ hardened() {
     return 1
   fi
 }
+machine=X86-64
+[ "$arch" != arm64 ] || machine=AArch64
+expect "the package is for ${arch:-amd64}: $(dpkg-deb --field "$first" Architecture)" \
+  test "$(dpkg-deb --field "$first" Architecture)" = "${arch:-amd64}"
 for program in proto_a proto_b proto_c; do
+  expect "$program is built for $machine" \
+    grep -Eq "Machine: .*\b$machine\$" <<<"$(readelf -hW "$pkgdir/$program")"
   expect "$program is hardened" hardened "$pkgdir/$program" program
 done
 expect "libZenGL.so is hardened" hardened "$pkgdir/libZenGL.so" library

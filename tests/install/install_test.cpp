@@ -187,6 +187,8 @@ TEST(InstalledTree, HoldsTheGameLaunchersEntriesIconsManualAndDocsAndNothingElse
     const std::string square = std::to_string(size) + "x" + std::to_string(size);
     expected.insert(in(kDataDir) / "icons/hicolor" / square / "apps/tarvo.png");
   }
+  // The software centres' metadata, named for its component.
+  expected.insert(in(kDataDir) / "metainfo/org.example.tarvo.metainfo.xml");
   for (const char *doc : {"README.md", "copyright", "changelog.gz"}) {
     expected.insert(in(kDocDir) / doc);
   }

@@ -90,16 +90,24 @@ TEST_P(LaserOfEachProgram, PointerOnTheOriginCastsNothing) {
   EXPECT_THAT(engine.Draws(), Contains("pr2d_Line(500, 250, 500, 250, 0xFFFFFF, 255, 0)"));
 }
 
+// The trap is two flat, level mirrors below and above the origin: a beam
+// bouncing between them keeps its slant, so a rounding error of the first
+// hit only moves it sideways by as much again at each bounce. Between the
+// round pivot (radius 10) and a ceiling 235 px above it the same error grew
+// some ninetyfold from one hit of the pivot to the next, and the beam left
+// the trap within a few bounces wherever Box2D and libm round otherwise
+// (as on arm64).
 TEST_P(LaserOfEachProgram, TrappedBeamStopsAtTheProgramsBudget) {
   ASSERT_TRUE(Start());
-  World().AddBox(false, 500, 150, 100, 10, 0);  // a ceiling over the pivot
+  World().AddBox(false, 500, 150, 100, 10, 0);  // a ceiling, its face at y 155
+  World().AddBox(false, 500, 350, 100, 10, 0);  // a floor over the pivot, its face at y 345
   engine.MoveMouse(500, 600);
   engine.Tick();
   const std::vector<TPoint> &path = World().FLaserPath;
   ASSERT_EQ(path.size(), Expect().LaserBudget);
   for (size_t i = 0; i < path.size(); ++i) {
-    EXPECT_NEAR(path[i].x, 500, kNear);
-    EXPECT_NEAR(path[i].y, i % 2 == 0 ? 390 : 155, 0.1) << "point " << i;
+    EXPECT_NEAR(path[i].x, 500, kNear) << "point " << i;
+    EXPECT_NEAR(path[i].y, i % 2 == 0 ? 345 : 155, 0.1) << "point " << i;
   }
   // One line per point, and none beyond the last hit.
   TCalls beam = {Line(500, 250, path[0].x, path[0].y)};

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,7 +32,8 @@ std::vector<std::string> WineEnv(bool withDisplay) {
   if (withDisplay) env.push_back("DISPLAY=" + WineDisplay());
   // A player's desktop runs Wine in a UTF-8 locale: Wine reads the host's
   // file names through it (in the C locale it cannot open a folder named in
-  // Cyrillic at all), and takes its code page from it (1252 for C.UTF-8).
+  // Cyrillic at all, nor make a Windows name beyond ASCII, such as the
+  // shortcuts' dash), and takes its code page from it (1252 for C.UTF-8).
   env.insert(env.end(), {"LANG=C.UTF-8", "WINEDEBUG=-all",
                          "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d",
                          "WINEPREFIX=" + Env("WINEPREFIX")});
@@ -68,6 +70,10 @@ TShellRun RunWine(const std::string &program, const std::string &args) {
   return run;
 }
 
+TShellRun RunCommandLine(const std::string &line) {
+  return RunWine(Probe("command_probe.exe").string(), Quoted(line));
+}
+
 void WaitForWine(int seconds) {
   Shell(WineCommand("timeout " + std::to_string(seconds) + " wineserver -w"));
 }
@@ -98,11 +104,12 @@ fs::path Probe(const std::string &exe) { return fs::path(Env("TARVO_WIN_TESTS"))
          << "xdotool " << args << " failed with status " << run.Exit << ": " << run.Out;
 }
 
-std::optional<TWindow> FindWindow(const std::string &title) {
-  const TShellRun search = RunXdo(WineDisplay(), "search --onlyvisible --name '^" + title + "$'");
-  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
+namespace {
+
+// A window's place and size, as xdotool reads them.
+std::optional<TWindow> Geometry(const std::string &id) {
   TWindow window;
-  window.Id = search.Out.substr(0, search.Out.find('\n'));
+  window.Id = id;
   const TShellRun geometry = RunXdo(WineDisplay(), "getwindowgeometry --shell " + window.Id);
   std::istringstream lines(geometry.Out);
   for (std::string line; std::getline(lines, line);) {
@@ -117,6 +124,61 @@ std::optional<TWindow> FindWindow(const std::string &title) {
   }
   if (geometry.Exit != 0 || window.W <= 0) return std::nullopt;
   return window;
+}
+
+}  // namespace
+
+std::optional<TWindow> FindWindow(const std::string &title) {
+  const TShellRun search = RunXdo(WineDisplay(), "search --onlyvisible --name '^" + title + "$'");
+  if (search.Exit != 0 || search.Out.empty()) return std::nullopt;
+  return Geometry(search.Out.substr(0, search.Out.find('\n')));
+}
+
+std::vector<TWindow> FindWindows(const std::string &pattern) {
+  std::vector<TWindow> windows;
+  const TShellRun search = RunXdo(WineDisplay(), "search --onlyvisible --name " + Quoted(pattern));
+  std::istringstream ids(search.Out);
+  for (std::string id; std::getline(ids, id);) {
+    if (const auto window = Geometry(id)) windows.push_back(*window);
+  }
+  return windows;
+}
+
+bool TShownWindow::Has(const std::string &line) const {
+  return std::find(Lines.begin(), Lines.end(), line) != Lines.end();
+}
+
+std::string TShownWindow::After(const std::string &start) const {
+  for (const std::string &line : Lines) {
+    if (line.starts_with(start)) return line.substr(start.size());
+  }
+  return "";
+}
+
+std::string TShownWindow::Text() const {
+  std::string text = "window " + std::to_string(W) + "x" + std::to_string(H) + " " + Kind + "\n";
+  for (const std::string &line : Lines) text += "  " + line + "\n";
+  return text;
+}
+
+std::vector<TShownWindow> ShownWindows(const std::string &title) {
+  std::vector<TShownWindow> windows;
+  const TShellRun run = RunWine(Probe("window_probe.exe").string(), Quoted(title));
+  if (run.Exit != 0) return windows;
+  std::istringstream lines(run.Out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("window ")) {
+      TShownWindow window;
+      std::istringstream words(line.substr(7));
+      char by = 0;
+      words >> window.W >> by >> window.H >> std::ws;
+      std::getline(words, window.Kind);
+      windows.push_back(window);
+    } else if (!windows.empty()) {
+      windows.back().Lines.push_back(line);
+    }
+  }
+  return windows;
 }
 
 void AskToClose(const std::string &exe) { Shell(WineCommand("wine taskkill /IM " + exe)); }
@@ -177,22 +239,21 @@ void TWineTest::TearDown() {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult TWineTest::WaitForScreen(TProgram &program, const std::string &what,
+::testing::AssertionResult TWineTest::WaitForScreen(TProgram *program, const std::string &what,
                                                     const TScreenCheck &check, milliseconds limit) {
-  return ::WaitForScreen(WineDisplay(), &program, what, check, limit,
+  return ::WaitForScreen(WineDisplay(), program, what, check, limit,
                          FDir / ("failed-" + std::to_string(++FShots) + ".png"));
 }
 
-::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram &program, const std::string &title,
+::testing::AssertionResult TWineTest::WaitForPlayScreen(TProgram *program, const std::string &title,
                                                         TWindow &window, int scale) {
   std::optional<TWindow> found;
-  if (!Eventually([&] { return (found = FindWindow(title)) || !program.Running(); }, 60s,
-                  kWinePoll) ||
+  const auto running = [&] { return program == nullptr || program->Running(); };
+  if (!Eventually([&] { return (found = FindWindow(title)) || !running(); }, 60s, kWinePoll) ||
       !found) {
-    return ::testing::AssertionFailure()
-           << "no window titled '" << title << "' (the program "
-           << (program.Running() ? "still runs" : "ended") << "); it wrote:\n"
-           << program.Stderr();
+    return ::testing::AssertionFailure() << "no window titled '" << title << "' (the program "
+                                         << (running() ? "still runs" : "ended") << "); it wrote:\n"
+                                         << (program != nullptr ? program->Stderr() : "");
   }
   window = *found;
   window.Scale = scale;

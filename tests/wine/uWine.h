@@ -5,7 +5,8 @@
 // here: the programs run through `wine`, their windows have a frame that
 // Wine draws and lie wherever Wine puts them, Windows paths, and the
 // Windows helpers (errorbox_probe.exe, resource_probe.exe,
-// shortcut_probe.exe) that read what only Windows' own functions show.
+// shortcut_probe.exe, window_probe.exe, command_probe.exe) that read what
+// only Windows' own functions show, or run what only Windows runs so.
 //
 // Wine takes from one to several seconds to start a program, so the polls
 // here look every 100 ms and leave the cores to it (the screen waits, which
@@ -58,6 +59,11 @@ std::string Quoted(const std::string &text);
 // output, with the CR of each CR LF dropped.
 TShellRun RunWine(const std::string &program, const std::string &args);
 
+// Runs a Windows command line exactly as given, as Windows runs an
+// uninstall entry's (command_probe.exe; wine itself would quote each word
+// that holds a space), and waits for it: its status.
+TShellRun RunCommandLine(const std::string &line);
+
 // Waits until every process of the prefix has ended, up to `seconds`.
 void WaitForWine(int seconds = 30);
 
@@ -76,11 +82,21 @@ fs::path Probe(const std::string &exe);
 
 // A Windows program started with `wine` in `folder`, its standard output
 // and error read through pipes (Windows ends lines with CR LF). `exe` is
-// what wine is given: a name in the folder or a Windows path.
+// what wine is given: a name in the folder or a Windows path; `args` follow
+// it, each one argument of the Windows program.
 class TWineProgram : public TProgram {
  public:
-  TWineProgram(const fs::path &folder, const std::string &exe, bool withDisplay)
-      : TProgram("/usr/bin/wine", folder, WineEnv(withDisplay), {exe}) {}
+  TWineProgram(const fs::path &folder, const std::string &exe, bool withDisplay,
+               const std::vector<std::string> &args = {})
+      : TProgram("/usr/bin/wine", folder, WineEnv(withDisplay), WineArgs(exe, args)) {}
+
+ private:
+  static std::vector<std::string> WineArgs(const std::string &exe,
+                                           const std::vector<std::string> &args) {
+    std::vector<std::string> all = {exe};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+  }
 };
 
 // The canvas is 1024 x 768; the program's window is the canvas, times the
@@ -121,6 +137,27 @@ struct TWindow {
 };
 
 std::optional<TWindow> FindWindow(const std::string &title);
+// Every visible top-level window whose title matches `pattern`, an
+// extended regular expression.
+std::vector<TWindow> FindWindows(const std::string &pattern);
+
+// A window as window_probe.exe reads it: its size, "pages" for a wizard
+// (its pages are dialogs in it) or its owner ("owner none", "owner yes"),
+// and what its visible controls show, a line each ("text Welcome to Tarvo
+// Setup", "button Next >", "checkbox off Create a desktop shortcut", "edit
+// C:\Program Files\Tarvo", "richedit MIT License", "icon").
+struct TShownWindow {
+  int W = 0, H = 0;
+  std::string Kind;
+  std::vector<std::string> Lines;
+  bool Has(const std::string &line) const;
+  // The first line that begins with `start`, without it; "" when none does.
+  std::string After(const std::string &start) const;
+  std::string Text() const;  // everything, for messages
+};
+// The visible top-level windows whose title begins with `title`; none when
+// there is none or the probe failed.
+std::vector<TShownWindow> ShownWindows(const std::string &title);
 
 // Asks a program to close as the system does when its window is closed:
 // a close message to each of its top-level windows (taskkill without /F).
@@ -153,15 +190,25 @@ class TWineTest : public ::testing::Test {
   ::testing::AssertionResult UseServer(const std::string &screen);
 
   // Polls screenshots until `check` holds; the last one is kept in the
-  // scratch folder when it does not.
-  ::testing::AssertionResult WaitForScreen(TProgram &program, const std::string &what,
+  // scratch folder when it does not. Gives up early when `program` (when
+  // given) ends.
+  ::testing::AssertionResult WaitForScreen(TProgram *program, const std::string &what,
                                            const TScreenCheck &check, milliseconds limit);
+  ::testing::AssertionResult WaitForScreen(TProgram &program, const std::string &what,
+                                           const TScreenCheck &check, milliseconds limit) {
+    return WaitForScreen(&program, what, check, limit);
+  }
 
   // Waits for the program's window and for its play screen: the floor drawn
-  // and the screen below it black. Fails early when the program ends. The
-  // window shows the canvas `scale` times its size.
-  ::testing::AssertionResult WaitForPlayScreen(TProgram &program, const std::string &title,
+  // and the screen below it black. Fails early when the program ends; with
+  // no program, waits for a game another program started. The window shows
+  // the canvas `scale` times its size.
+  ::testing::AssertionResult WaitForPlayScreen(TProgram *program, const std::string &title,
                                                TWindow &window, int scale = 1);
+  ::testing::AssertionResult WaitForPlayScreen(TProgram &program, const std::string &title,
+                                               TWindow &window, int scale = 1) {
+    return WaitForPlayScreen(&program, title, window, scale);
+  }
 
   fs::path FDir;
 

@@ -20,6 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The compiler's own runtime (libgcc, libstdc++, winpthread) linked into
 # every executable and DLL: a program then needs nothing on Windows beyond
 # the system's DLLs and the ones shipped beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
+#
+# The linker leaves the time of the link out of every file it writes (the
+# file header's and the export table's time stamp are 0): two builds of
+# one commit make the same DLLs and programs, and the same zip and
+# installer of them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
