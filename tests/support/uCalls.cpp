@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "abi/cp1251.h"
+
 std::string FormatFloat(double value) {
   if (value == 0) return "0";  // -0 and 0 are the same position
   char buffer[32];
@@ -34,6 +36,60 @@ std::string FormatArg(const Text &value) {
 }
 
 std::string FormatArg(const char *token) { return token == nullptr ? "NULL" : token; }
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  std::string utf8;
+  for (unsigned char byte : bytes) {
+    uint32_t code = cp1251_to_unicode(byte);
+    if (code == 0 && byte != 0) code = 0xFFFD;
+    if (code < 0x80) {
+      utf8 += static_cast<char>(code);
+    } else if (code < 0x800) {
+      utf8 += static_cast<char>(0xC0 | code >> 6);
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      utf8 += static_cast<char>(0xE0 | code >> 12);
+      utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+namespace {
+
+bool HasUpperHalf(std::string_view bytes) {
+  for (unsigned char byte : bytes) {
+    if (byte >= 0x80) return true;
+  }
+  return false;
+}
+
+// Printable UTF-8 between quotes: the control bytes and the quotes stay
+// escaped as in the calls.
+std::string QuotedUtf8(std::string_view bytes) {
+  std::string printable;
+  for (unsigned char byte : bytes) {
+    if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
+      printable += buffer;
+    } else {
+      printable += static_cast<char>(byte);
+    }
+  }
+  std::string quoted(1, '"');
+  quoted += Cp1251ToUtf8(printable);
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
+void PrintTo(const Text &text, std::ostream *os) {
+  *os << FormatArg(text);
+  if (HasUpperHalf(text.Bytes)) *os << " (" << QuotedUtf8(text.Bytes) << ")";
+}
 
 namespace {
 
@@ -89,6 +145,44 @@ bool Near(const std::string &expected, const std::string &actual, double toleran
   return true;
 }
 
+// The texts of a recorded call back as bytes, each \xNN one byte.
+std::vector<std::string> Texts(const std::string &call) {
+  std::vector<std::string> texts;
+  for (size_t i = call.find('"'); i != std::string::npos; i = call.find('"', i + 1)) {
+    std::string bytes;
+    for (++i; i < call.size() && call[i] != '"'; ++i) {
+      if (call[i] == '\\' && i + 3 < call.size() && call[i + 1] == 'x') {
+        bytes += static_cast<char>(std::stoi(call.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else {
+        bytes += call[i];
+      }
+    }
+    texts.push_back(bytes);
+  }
+  return texts;
+}
+
+// The call as the report shows it: as recorded, with the texts that hold
+// Windows-1251 letters beside it in UTF-8.
+std::string Shown(const std::string &call) {
+  std::string shown = call;
+  bool first = true;
+  for (const std::string &text : Texts(call)) {
+    if (!HasUpperHalf(text)) continue;
+    shown += (first ? "  = " : ", ") + QuotedUtf8(text);
+    first = false;
+  }
+  return shown;
+}
+
+// The width a text takes on a terminal: one column per UTF-8 character.
+size_t Columns(const std::string &text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
 using TSame = bool (*)(const std::string &, const std::string &, double);
 
 ::testing::AssertionResult Compare(const TCalls &expected, const TCalls &actual, TSame same,
@@ -99,15 +193,16 @@ using TSame = bool (*)(const std::string &, const std::string &, double);
   }
   if (equal) return ::testing::AssertionSuccess();
   size_t width = 8;
-  for (const std::string &call : expected) width = std::max(width, call.size());
+  for (const std::string &call : expected) width = std::max(width, Columns(Shown(call)));
   std::string report = "engine calls differ (expected | recorded):\n";
   const size_t rows = std::max(expected.size(), actual.size());
   for (size_t i = 0; i < rows; ++i) {
     const std::string left = i < expected.size() ? expected[i] : "-";
     const std::string right = i < actual.size() ? actual[i] : "-";
     const bool match = i < expected.size() && i < actual.size() && same(left, right, tolerance);
-    report += (match ? "   " : "!! ") + left + std::string(width - left.size(), ' ') + " | " +
-              right + "\n";
+    const std::string shown = Shown(left);
+    report += (match ? "   " : "!! ") + shown + std::string(width - Columns(shown), ' ') + " | " +
+              Shown(right) + "\n";
   }
   return ::testing::AssertionFailure() << report;
 }

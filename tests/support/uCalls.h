@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,9 +19,17 @@ struct Hex {
 };
 
 // A text argument, written quoted with bytes outside printable ASCII as \xNN.
+// Also a Windows-1251 text to compare: a failure prints its bytes and,
+// beside them, the text they stand for, in UTF-8.
 struct Text {
   std::string Bytes;
+  friend bool operator==(const Text &, const Text &) = default;
 };
+void PrintTo(const Text &text, std::ostream *os);
+
+// Windows-1251 bytes as UTF-8 ("\xC2\xFB\xF5\xEE\xE4" is "Выход"); the one
+// byte the code page leaves unassigned becomes U+FFFD.
+std::string Cp1251ToUtf8(std::string_view bytes);
 
 std::string FormatFloat(double value);
 std::string FormatArg(Hex value);
@@ -52,7 +61,8 @@ std::string Call(std::string_view name, const Args &...args) {
 using TCalls = std::vector<std::string>;
 
 // Passes when the two lists are equal; otherwise lists both side by side
-// and marks the lines that differ.
+// and marks the lines that differ. A call whose texts hold Windows-1251
+// letters shows them in UTF-8 beside it.
 ::testing::AssertionResult SameCalls(const TCalls &expected, const TCalls &actual);
 
 // As SameCalls, but numbers may differ by up to `tolerance`: for positions

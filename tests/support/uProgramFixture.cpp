@@ -43,3 +43,7 @@ std::string TProgramTest::TakeConsole() {
 std::string ProgramName(const ::testing::TestParamInfo<const TVariant *> &info) {
   return info.param->Name;
 }
+
+void PrintTo(const TVariant *variant, std::ostream *os) {
+  *os << (variant == nullptr ? "no program" : variant->Name);
+}

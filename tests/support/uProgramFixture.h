@@ -9,6 +9,7 @@
 
 #include "programs/uPrograms.h"
 #include "shell/uMain.h"
+#include "tests/support/uExpected.h"
 #include "tests/support/uTestEngine.h"
 
 class TProgramTest : public ::testing::Test {
@@ -46,10 +47,15 @@ class TEachProgram : public TProgramTest, public ::testing::WithParamInterface<c
   [[nodiscard]] ::testing::AssertionResult Start(uint32_t seed = 1) {
     return TProgramTest::Start(*GetParam(), seed);
   }
+  // What the program is expected to be (uExpected.h).
+  static const TExpectedProgram &Expect() { return Expected(GetParam()->Name); }
 };
 
 // Names parameterised tests after the program: `.../proto_a`.
 std::string ProgramName(const ::testing::TestParamInfo<const TVariant *> &info);
+// A failure of a test run once per program names the program
+// ("GetParam() = proto_a"), not its description's address.
+void PrintTo(const TVariant *variant, std::ostream *os);
 
 #define INSTANTIATE_FOR_EACH_PROGRAM(Suite) \
   INSTANTIATE_FOR_PROGRAMS(Suite, &ProtoA, &ProtoB, &ProtoC)

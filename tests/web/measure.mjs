@@ -15,6 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { resolve } from 'node:path';
 
 import { kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
+import { programs as allPrograms } from './expected.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
   resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
@@ -29,7 +30,7 @@ function option(name, fallback) {
 }
 const boxes = option('--boxes', 300);
 const runs = option('--runs', 3);
-const programs = args.length > 0 ? args : ['proto_a', 'proto_b', 'proto_c'];
+const programs = args.length > 0 ? args : allPrograms;
 
 // A visitor's mobile networks, made by the test server itself (the
 // browser's throttling would leave a service worker's own fetches alone),
@@ -129,7 +130,7 @@ async function threePages(browser, server) {
     await page.setViewport({ width: 1024, height: 768 });
     await page.evaluateOnNewDocument(markFirstFrame);
     const before = server.bytesSent();
-    for (const program of ['proto_a', 'proto_b', 'proto_c']) {
+    for (const program of allPrograms) {
       await page.goto(`${server.origin}/${program}.html`);
       await waitFor('the first frame', () => page.evaluate(() => window.tarvoFirstFrame !== undefined), kStartLimit);
       await waitFor('the service worker', () => page.evaluate(() => navigator.serviceWorker.controller !== null),

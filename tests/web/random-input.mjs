@@ -26,6 +26,7 @@ import { resolve } from 'node:path';
 
 import { ProgramPage, kStartLimit, launchBrowser, serve, waitFor } from './support.mjs';
 import { floorDrawn, mainMenuShown } from './scenes.mjs';
+import { kAuthor, kButtonX, kContinue, programs as allPrograms } from './expected.mjs';
 
 // The tablet of the touch tests: the picture unscaled from x = 171, the
 // page's controls on the left bar, how to play on the right one.
@@ -44,8 +45,6 @@ const kLeft = 171;
 const kAllocatorSlack = 256;
 const kRises = 2;
 const kWarmUpBodies = 40;
-// proto_c's main menu: the centres of "Продолжить" and "Автор".
-const kContinue = 380, kAuthor = 440;
 const kBodiesPerLevel = 25;
 
 // A small seeded generator (mulberry32), so that a run can be told again.
@@ -140,7 +139,7 @@ export async function randomRun(browser, origin, program,
   async function roamMenus() {
     const authorPage = (screen) => screen.brightness(380, 270, 260, 20) > 100;
     await until('the main menu', mainMenuShown, () => keyboard.press('Escape'));
-    await until('the author page', authorPage, () => mouse.click(kLeft + 512, kAuthor));
+    await until('the author page', authorPage, () => mouse.click(kLeft + kButtonX, kAuthor));
     await backToGame();
   }
 
@@ -150,7 +149,7 @@ export async function randomRun(browser, origin, program,
     await until('the main menu', mainMenuShown, () => keyboard.press('Escape'));
     // The fade through white over: black below the floor.
     await until('the game again', (screen) => floorDrawn(screen) && screen.brightness(0, 600, 1024, 160) < 5,
-      () => mouse.click(kLeft + 512, kContinue));
+      () => mouse.click(kLeft + kButtonX, kContinue));
   }
 
   async function start() {
@@ -309,7 +308,7 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   };
   const seconds = option('--seconds', 600);
   const seed = option('--seed', Date.now() % 1000000);
-  const programs = args.length > 0 ? args : ['proto_a', 'proto_b', 'proto_c'];
+  const programs = args.length > 0 ? args : allPrograms;
   const root = process.env.TARVO_WEB_DIR ??
     resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
   const server = await serve(root);

@@ -1,12 +1,10 @@
 // What the browser tests look for on a screenshot, in canvas pixels of the
 // 1024 x 768 picture (see Screen.offset for a picture placed elsewhere).
+import { kExit, kNewGame } from './expected.mjs';
 
 // The floor (800 x 16 at y 492) is the first thing every program draws
 // that a blank or half-made canvas lacks: seeing it means a frame is up.
 export const floorDrawn = (screen) => screen.brightness(100, 494, 800, 10) > 40;
-
-// The main menu's buttons, centred on x 512, by their centre's y.
-export const kExit = 500, kNewGame = 320;
 
 // How much bluer than red a rectangle is, on average: the buttons' glow is
 // cyan, and nothing else on the menus is.

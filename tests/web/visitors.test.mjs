@@ -17,7 +17,8 @@ import { fileURLToPath } from 'node:url';
 import { join, resolve } from 'node:path';
 
 import { ProgramPage, kStartLimit, launchBrowser, serve, siteFiles, waitFor } from './support.mjs';
-import { blue, countPixels, findWood, floorDrawn, kExit, kNewGame, mainMenuShown } from './scenes.mjs';
+import { blue, countPixels, findWood, floorDrawn, mainMenuShown } from './scenes.mjs';
+import { kButtonX, kExit, kNewGame, programs } from './expected.mjs';
 import { randomRun } from './random-input.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
@@ -199,11 +200,11 @@ test('touch: proto_c\'s Escape control opens the menu, whose buttons work by tap
   });
   try {
     await openMenu();
-    await tap(page, ...onPage(512, kNewGame));
+    await tap(page, ...onPage(kButtonX, kNewGame));
     await page.waitForScreen('a new game', (screen) => floorDrawn(screen.offset(kLeft, 0)));
     await openMenu();
     assert.equal(await page.exitStatus(), null, 'ended before "Выход" was tapped');
-    await tap(page, ...onPage(512, kExit));
+    await tap(page, ...onPage(kButtonX, kExit));
     await waitFor('the program\'s end', async () => (await page.exitStatus()) !== null);
     assert.equal(await page.exitStatus(), 0);
     await assertClean(page);
@@ -675,7 +676,7 @@ test('bytes: a first visit of one page under 800 KB; all three pages hardly more
     await page.setViewport({ width: 1024, height: 768 });
     const shown = new ProgramPage(page, 'proto_a');
     let first = 0;
-    for (const program of ['proto_a', 'proto_b', 'proto_c']) {
+    for (const program of programs) {
       await page.goto(`${own.origin}/${program}.html`);
       await shown.waitForScreen(`${program}'s play screen`, floorDrawn, kStartLimit);
       if (program === 'proto_a') {
@@ -803,7 +804,7 @@ test('a deploy behind python3 -m http.server: a returning visitor runs the new b
 
 // ---- random input ----
 
-for (const program of ['proto_a', 'proto_b', 'proto_c']) {
+for (const program of programs) {
   test(`${program}: random taps, touches, clicks and keys for 15 seconds: no error, no heap left growing after a rebuild`,
     async (t) => {
       const report = await randomRun(browser, server.origin, program,

@@ -12,9 +12,8 @@ import { resolve } from 'node:path';
 import {
   ProgramPage, keepForDocs, kStartLimit, kEffectLimit, launchBrowser, serve, waitFor,
 } from './support.mjs';
-import {
-  blue, countPixels, findWood, floorDrawn, kExit, kNewGame, lit, mainMenuShown,
-} from './scenes.mjs';
+import { blue, countPixels, findWood, floorDrawn, lit, mainMenuShown } from './scenes.mjs';
+import { expected, kButtonX, kExit, programs } from './expected.mjs';
 
 const root = process.env.TARVO_WEB_DIR ??
   resolve(fileURLToPath(new URL('.', import.meta.url)), '../../build-web');
@@ -40,11 +39,6 @@ async function open(program, viewport) {
   return page;
 }
 
-const programs = ['proto_a', 'proto_b', 'proto_c'];
-
-// Each program with its window caption, which the page takes as its title.
-const captions = { proto_a: 'Plinkwell - prototype 1', proto_b: 'Tarvo', proto_c: 'Tarvo' };
-
 for (const program of programs) {
   test(`${program}: shows its play screen under its caption, fetches nothing from elsewhere and nothing in vain, writes nothing on standard error, draws a frame on every animation frame`,
     async (t) => {
@@ -61,7 +55,7 @@ for (const program of programs) {
         t.diagnostic(`${program}: ${rates.engine.toFixed(1)} frames a second, the page ${rates.page.toFixed(1)}`);
         assert.ok(rates.engine >= 0.8 * rates.page,
           `the engine drew ${rates.engine.toFixed(1)} frames a second, the page had ${rates.page.toFixed(1)}`);
-        assert.equal(await page.page.title(), captions[program]);
+        assert.equal(await page.page.title(), expected[program].caption);
         assert.deepEqual(page.foreign, []);
         assert.deepEqual(page.failed, []);
         // A missing font or picture is reported on standard error only.
@@ -142,13 +136,15 @@ test('proto_c: a middle click writes the reset lines to the console; Escape open
     try {
       // From here on the beam bounces off the floor out to the right and
       // never reaches a rope, so a level built after the first reset keeps
-      // all its 6 + 32 bodies.
+      // all its bodies, the rope segments too.
+      const { levelBodies, ropeSegments } = expected.proto_c;
+      const fullLevel = levelBodies + ropeSegments;
       await page.waitForScreen('the floor', floorDrawn, kStartLimit);
       await mouse.click(...kAway, { button: 'middle' });
       await waitFor('a first reset', () => page.output().includes('dbody 1\n'));
       await mouse.click(...kAway, { button: 'middle' });
-      const fresh = resetLines(38);
-      await waitFor('a second reset of 38 bodies', () => {
+      const fresh = resetLines(fullLevel);
+      await waitFor('a second reset of the whole level', () => {
         const found = resets(page.output());
         return found.length >= 2 && found[1].length >= fresh.length;
       });
@@ -157,7 +153,7 @@ test('proto_c: a middle click writes the reset lines to the console; Escape open
       assert.equal(found[1], fresh);
       const bodies = found[0].split('\n').length - 1;
       assert.equal(bodies % 3, 0);
-      assert.ok(bodies / 3 >= 6 && bodies / 3 <= 38, found[0]);
+      assert.ok(bodies / 3 >= levelBodies && bodies / 3 <= fullLevel, found[0]);
       assert.equal(found[0], resetLines(bodies / 3));
 
       // Escape is read by the game's tick only once a fade has ended: keep
@@ -167,10 +163,10 @@ test('proto_c: a middle click writes the reset lines to the console; Escape open
         if (floorDrawn(screen)) await keyboard.press('Escape');
         return false;
       });
-      await mouse.move(512, kExit);
+      await mouse.move(kButtonX, kExit);
       await page.waitForScreen('"Выход" lit under the pointer', lit(kExit));
       assert.equal(await page.exitStatus(), null, 'ended before "Выход" was clicked');
-      await mouse.click(512, kExit);
+      await mouse.click(kButtonX, kExit);
       await waitFor('the program\'s end', async () => (await page.exitStatus()) !== null);
       assert.equal(await page.exitStatus(), 0);
       const status = await page.page.$eval('#status', (line) => ({
@@ -206,7 +202,7 @@ test('proto_a in a wider page: its canvas scaled and centred between black bars,
     const page = await open('proto_a', { width: 1600, height: 900 });
     const { mouse } = page.page;
     const scale = 1.171875;
-    const expected = {
+    const expectedFloor = {
       left: Math.trunc(200 + opening.left * scale),
       top: Math.trunc(opening.top * scale),
       right: Math.trunc(200 + (opening.right + 1) * scale) - 1,
@@ -218,11 +214,11 @@ test('proto_a in a wider page: its canvas scaled and centred between black bars,
       await page.waitForScreen('the floor scaled and centred, black bars', (screen) => {
         floor = findWood(screen, [0, 540, 1599, 680]);
         return ['left', 'top', 'right', 'bottom'].every((side) =>
-          Math.abs(floor[side] - expected[side]) <= 3) &&
+          Math.abs(floor[side] - expectedFloor[side]) <= 3) &&
           // The right bar holds how to play at its top.
           screen.brightness(0, 0, 200, 900) === 0 && screen.brightness(1400, 200, 200, 700) === 0;
       }, kStartLimit).catch((error) => {
-        error.message += ` (expected ${JSON.stringify(expected)}, found ${JSON.stringify(floor)})`;
+        error.message += ` (expected ${JSON.stringify(expectedFloor)}, found ${JSON.stringify(floor)})`;
         throw error;
       });
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support.h"
 #include "zengl/exports.h"
@@ -129,6 +131,43 @@ TEST_P(Drawing, EmptyRectanglesDrawNothing) {
   EXPECT_TRUE(MatchesPicture(ReadWindow(), [](int, int) { return 0u; }));
 }
 
+// ---- fractional coordinates ----
+
+// The game hands positions that came out of the simulation: each of x, y,
+// w and h lands on the nearest whole canvas pixel, a half on the next one
+// up (floor(v + 0.5)), and the primitive then covers that whole-pixel
+// area as above.
+struct FractionalRectCase {
+  const char *name;
+  float x, y, w, h;
+  bool filled;
+  int lands_x, lands_y, lands_w, lands_h;
+};
+
+const FractionalRectCase kFractionalRects[] = {
+    {"JustBelowHalves", 3.4f, 4.49f, 5.4f, 6.3f, true, 3, 4, 5, 6},
+    {"JustAboveHalves", 3.6f, 4.51f, 5.6f, 6.7f, true, 4, 5, 6, 7},
+    {"HalvesGoUp", 3.5f, 4.5f, 5.5f, 6.5f, true, 4, 5, 6, 7},
+    {"NegativeHalvesGoUpToo", -0.5f, -1.5f, 3.5f, 4.5f, true, 0, -1, 4, 5},
+    {"JustBelowNegativeHalves", -0.6f, -2.51f, 4, 5, true, -1, -3, 4, 5},
+    {"OutlineAtHalves", 10.5f, 20.5f, 6.5f, 5.5f, false, 11, 21, 7, 6},
+    {"OutlineJustBelowHalves", 10.49f, 20.4f, 6.4f, 5.45f, false, 10, 20, 6, 5},
+    {"NearTheFarCorner", kW - 2.5f, kH - 1.6f, 4.2f, 4.5f, true, kW - 2, kH - 2, 4, 5},
+    {"WidthThatRoundsToNothing", 10, 10, 0.49f, 5, true, 10, 10, 0, 5},
+    {"WidthThatRoundsToOne", 10, 10, 0.5f, 5, false, 10, 10, 1, 5},
+};
+
+TEST_P(Drawing, RectanglesAtFractionalCoordinatesLandOnTheNearestPixels) {
+  for (const FractionalRectCase &f : kFractionalRects) {
+    SCOPED_TRACE(f.name);
+    const RectCase lands = {f.name, f.lands_x, f.lands_y, f.lands_w, f.lands_h, f.filled};
+    Clear(0x000000);
+    pr2d_Rect(f.x, f.y, f.w, f.h, 0x3366CC, 255, f.filled ? PR2D_FILL : 0);
+    EXPECT_TRUE(MatchesPicture(
+        ReadWindow(), [&](int x, int y) { return OnRect(lands, x, y) ? 0x3366CCu : 0x000000u; }));
+  }
+}
+
 // ---- lines ----
 
 struct LineCase {
@@ -203,6 +242,59 @@ TEST_P(Drawing, LinesBlendEveryPixelTheSame) {
   uint32_t first = image.Rgb(l.x1, l.y1);
   EXPECT_NEAR(int(first & 0xFF), 128, 1);
   CheckLinePixels(l, image, first);
+}
+
+// Each end lands on the nearest whole pixel, as a rectangle's corner does;
+// the line then runs between the two as a whole-pixel line.
+struct FractionalLineCase {
+  float x1, y1, x2, y2;
+  LineCase lands;
+};
+
+const FractionalLineCase kFractionalLines[] = {
+    {2.4f, 3.6f, 40.5f, 12.49f, {"Shallow", 2, 4, 41, 12}},
+    {5.5f, 1.5f, 14.49f, 50.51f, {"Steep", 6, 2, 14, 51}},
+    {40.6f, 12.5f, 2.49f, 3.4f, {"Backwards", 41, 13, 2, 3}},
+    {-0.5f, 10.4f, 20.6f, 10.6f, {"FromANegativeHalf", 0, 10, 21, 11}},
+    {-3.6f, 30.5f, 30.5f, 30.49f, {"FromOffScreen", -4, 31, 31, 30}},
+    {4.49f, 4.5f, 4.4f, 5.49f, {"OnePixelDown", 4, 5, 4, 5}},
+};
+
+TEST_P(Drawing, LinesAtFractionalCoordinatesRunBetweenTheNearestPixels) {
+  for (const FractionalLineCase &f : kFractionalLines) {
+    SCOPED_TRACE(f.lands.name);
+    Clear(0x000000);
+    pr2d_Line(f.x1, f.y1, f.x2, f.y2, 0x20C040, 255, 0);
+    CheckLinePixels(f.lands, ReadWindow(), 0x20C040);
+  }
+}
+
+// Where the exact line passes halfway between two pixels, the one lit is
+// the one further from the line's start along the shorter axis (the step
+// rounds its half away from zero): a line and the same line drawn
+// backwards light different pixels there. The pixels, listed.
+struct LinePixelsCase {
+  const char *name;
+  float x1, y1, x2, y2;
+  std::vector<std::pair<int, int>> lit;
+};
+
+const LinePixelsCase kLinePixels[] = {
+    {"UpAndRight", 0.4f, 10.6f, 4.49f, 8.5f, {{0, 11}, {1, 10}, {2, 10}, {3, 9}, {4, 9}}},
+    {"TheSameBackwards", 4.49f, 8.5f, 0.4f, 10.6f, {{0, 11}, {1, 11}, {2, 10}, {3, 10}, {4, 9}}},
+    {"SteepDownAndRight", 10, 0, 12, 4, {{10, 0}, {11, 1}, {11, 2}, {12, 3}, {12, 4}}},
+};
+
+TEST_P(Drawing, LinesThroughHalvesLightTheirListedPixels) {
+  for (const LinePixelsCase &l : kLinePixels) {
+    SCOPED_TRACE(l.name);
+    Clear(0x000000);
+    pr2d_Line(l.x1, l.y1, l.x2, l.y2, 0xFFFFFF, 255, 0);
+    EXPECT_TRUE(MatchesPicture(ReadWindow(), [&](int x, int y) {
+      return std::find(l.lit.begin(), l.lit.end(), std::pair{x, y}) != l.lit.end() ? 0xFFFFFFu
+                                                                                   : 0x000000u;
+    }));
+  }
 }
 
 // ---- lines longer than one batch ----

@@ -134,6 +134,24 @@ TEST_F(Input, EachButtonIsClickedUntilCleared) {
                mouse_Click(255));
 }
 
+// The buttons are 0 to 2: any other number names none, whatever else the
+// engine holds (keys down, the pointer somewhere, a text being read).
+TEST_F(Input, NoNumberBeyondTheThreeButtonsIsEverClicked) {
+  Key(SDL_SCANCODE_ESCAPE);
+  Key(SDL_SCANCODE_RETURN);
+  key_BeginReadText("typed", 20);
+  Motion(301, 187);
+  for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1}) {
+    Button(button, 301, 187);
+  }
+  for (int button = 0; button < 3; button++) {
+    EXPECT_TRUE(mouse_Click(uint8_t(button))) << "button " << button;
+  }
+  for (int number = 3; number < 256; number++) {
+    EXPECT_FALSE(mouse_Click(uint8_t(number))) << "number " << number;
+  }
+}
+
 TEST_F(Input, ThePointerIsItsLastPositionOverTheWindow) {
   Motion(10, 20);
   EXPECT_EQ(mouse_X(), 10);

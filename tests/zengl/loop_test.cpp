@@ -228,6 +228,95 @@ TEST(Loop, ATimerOfFiftyMsACallStillLetsAFrameFollowEveryCall) {
   EXPECT_GE(c.timer_calls.size(), 55u);
 }
 
+// ---- the frame count ----
+
+// zgl_Get(700) is the number of frames presented during the last whole
+// second of the loop, whenever it is asked. Here each frame's draw handler
+// asks, then takes a quarter of a second, so frames are presented exactly
+// on the quarters from 0.25 s: one lands on each second's first instant,
+// which belongs to that second, not to the one before. One frame takes
+// 2.5 s instead, leaving a whole second without any.
+TEST(Loop, FrameCountIsTheFramesOfTheLastWholeSecondWhenAsked) {
+  ChildResult r = RunChild([] {
+    HeadlessProgram();
+    UseFakeClock();
+    Say("before the loop " + std::to_string(zgl_Get(ZGL_FPS)));
+    zgl_Reg(ZGL_EVENT_DRAW, reinterpret_cast<void *>(+[] {
+              static int frame;
+              Say("frame " + std::to_string(frame) + " at " + std::to_string(fake.now) + ": " +
+                  std::to_string(zgl_Get(ZGL_FPS)));
+              if (frame == 12) {
+                fake.now += 2500000;
+                Say("after the long frame: " + std::to_string(zgl_Get(ZGL_FPS)));
+              } else {
+                fake.now += 250000;
+              }
+              if (++frame == 20) {
+                Say("other queries " + std::to_string(zgl_Get(0)) + " " +
+                    std::to_string(zgl_Get(ZGL_FPS - 1)) + " " +
+                    std::to_string(zgl_Get(ZGL_FPS + 1)));
+                zgl_Exit();
+              }
+            }));
+    zgl_Init(0, 0);
+  });
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                              "before the loop 0",
+                              // Presented at 0.25, 0.5, 0.75: none whole yet.
+                              "frame 0 at 0: 0",
+                              "frame 1 at 250000: 0",
+                              "frame 2 at 500000: 0",
+                              "frame 3 at 750000: 0",
+                              // Second 0 had 3; the frame presented at 1.0 is second 1's.
+                              "frame 4 at 1000000: 3",
+                              "frame 5 at 1250000: 3",
+                              "frame 6 at 1500000: 3",
+                              "frame 7 at 1750000: 3",
+                              "frame 8 at 2000000: 4",
+                              "frame 9 at 2250000: 4",
+                              "frame 10 at 2500000: 4",
+                              "frame 11 at 2750000: 4",
+                              "frame 12 at 3000000: 4",
+                              // At 5.5 s the last whole second, 4 to 5, had none.
+                              "after the long frame: 0",
+                              "frame 13 at 5500000: 0",
+                              "frame 14 at 5750000: 0",
+                              // 5 to 6: the frames presented at 5.5 and 5.75.
+                              "frame 15 at 6000000: 2",
+                              "frame 16 at 6250000: 2",
+                              "frame 17 at 6500000: 2",
+                              "frame 18 at 6750000: 2",
+                              "frame 19 at 7000000: 4",
+                              "other queries 0 0 0",
+                          }))
+      << Describe(r);
+}
+
+// A loop started again counts its own frames: until its first whole
+// second has passed, none.
+TEST(Loop, FrameCountStartsAfreshWithEachLoop) {
+  ChildResult r = RunChild([] {
+    HeadlessProgram();
+    UseFakeClock();
+    zgl_Reg(ZGL_EVENT_DRAW, reinterpret_cast<void *>(+[] {
+              static int frame;
+              Say("frame " + std::to_string(frame) + ": " + std::to_string(zgl_Get(ZGL_FPS)));
+              fake.now += 250000;
+              if (++frame % 6 == 0) zgl_Exit();
+            }));
+    zgl_Init(0, 0);
+    Say("again");
+    zgl_Init(0, 0);
+  });
+  ASSERT_TRUE(r.exited && r.exit_code == 0) << Describe(r);
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                              "frame 0: 0", "frame 1: 0", "frame 2: 0", "frame 3: 0", "frame 4: 3",
+                              "frame 5: 3", "again", "frame 6: 0", "frame 7: 0", "frame 8: 0",
+                              "frame 9: 0", "frame 10: 3", "frame 11: 3"}))
+      << Describe(r);
+}
+
 // ---- how the loop ends ----
 
 struct ExitCase {

@@ -1,7 +1,10 @@
 // The test support itself: a helper that cannot fail hides the faults of
 // every test built on it.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/support/uProgramFixture.h"
 
@@ -57,7 +60,52 @@ TEST(NearCalls, ReportShowsBothListsAndMarksTheLinesThatDiffer) {
   EXPECT_THAT(result.message(), HasSubstr("\n!! -        | c()\n"));
 }
 
+TEST(NearCalls, ReportShowsWindows1251TextsInUtf8BesideTheirBytes) {
+  const std::string exit = Call("text_Draw", "font_1", 0, 0, Text{"\xC2\xFB\xF5\xEE\xE4"}, 0);
+  const std::string menu = Call("text_Draw", "font_1", 0, 0, Text{"\xCC\xE5\xED\xFE"}, 0);
+  const ::testing::AssertionResult result = SameCalls({exit, "a()"}, {menu, "b()"});
+  ASSERT_FALSE(result);
+  EXPECT_THAT(result.message(),
+              HasSubstr("\n!! text_Draw(font_1, 0, 0, \"\\xC2\\xFB\\xF5\\xEE\\xE4\", 0)  = "
+                        "\"Выход\" | text_Draw(font_1, 0, 0, \"\\xCC\\xE5\\xED\\xFE\", 0)  = "
+                        "\"Меню\"\n"));
+  EXPECT_THAT(result.message(), HasSubstr("\n!! a()"));
+  EXPECT_THAT(result.message(), HasSubstr(" | b()\n"));
+  // The columns line up by characters, not by bytes.
+  const auto columnsBeforeTheBar = [&result](const std::string &start) {
+    const std::string &message = result.message();
+    const size_t row = message.find(start);
+    const std::string before = message.substr(row, message.find(" | ", row) - row);
+    return std::count_if(before.begin(), before.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  EXPECT_EQ(columnsBeforeTheBar("\n!! text_Draw"), columnsBeforeTheBar("\n!! a()"))
+      << result.message();
+}
+
+TEST(Text, PrintsItsBytesAndBesideThemItsUtf8) {
+  struct Case {
+    std::string bytes;
+    const char *printed;
+  };
+  const Case cases[] = {
+      {"OK", "\"OK\""},
+      {"\xCE\xCA", "\"\\xCE\\xCA\" (\"ОК\")"},
+      {"\xB9 1\n\"\x98", "\"\\xB9 1\\x0A\\x22\\x98\" (\"№ 1\\x0A\\x22\uFFFD\")"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(::testing::PrintToString(Text{c.bytes}), c.printed);
+  }
+  EXPECT_EQ(Cp1251ToUtf8("\xC0\xFF\xA8\xB8 a"), "АяЁё a");
+}
+
 class ProgramFixture : public TProgramTest {};
+
+TEST_F(ProgramFixture, FailureNamesAProgramByItsName) {
+  EXPECT_EQ(::testing::PrintToString(&ProtoB), "proto_b");
+  static const TVariant *const program = &ProtoC;
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(program, &ProtoA), "Which is: proto_c");
+}
 
 TEST_F(ProgramFixture, RefusesASecondProgramInOneTest) {
   ASSERT_TRUE(Start(ProtoA));
@@ -67,7 +115,7 @@ TEST_F(ProgramFixture, RefusesASecondProgramInOneTest) {
   ASSERT_EQ(engine.FTimers.size(), 1u) << "the refused program registered nothing";
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
-  EXPECT_EQ(BodyCount(), 8u + 1) << "proto_a still runs, alone";
+  EXPECT_EQ(BodyCount(), Expected("proto_a").LevelBodies + 1) << "proto_a still runs, alone";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // growth, fading and return at the left edge, and the shared growth phase.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "effects/uSky.h"
 #include "shell/uRandom.h"
 #include "tests/support/uProgramFixture.h"
@@ -14,26 +16,38 @@ class Sky : public ::testing::Test {
   void SetUp() override { Phase = 5.0f; }
 };
 
-TEST_F(Sky, CloudTakesItsFieldsFromTheGeneratorInOrder) {
+// The process starts with the phase at 5 (read before any test runs:
+// the phase is one per process, and the tests set it).
+const float kPhaseAtStart = Phase;
+
+TEST_F(Sky, PhaseStartsAtFive) { EXPECT_EQ(kPhaseAtStart, 5.0f); }
+
+TEST_F(Sky, EveryCloudTakesItsFieldsFromTheGeneratorInOrder) {
   Randomize(77);
   const TSky sky(50, &Random);
   ASSERT_EQ(sky.FLast, 49);
   ASSERT_EQ(sky.FClouds.size(), 50u);
   Randomize(77);
-  const int32_t x = Random(1024), y = Random(256), frame = Random(8), width = Random(128),
-                height = Random(64), speedX = Random(10), speedY = Random(10), alpha = Random(75),
-                tint = Random(3);
-  const TClouds &first = *sky.FClouds[0];
-  EXPECT_EQ(first.FFrame, frame + 1);
-  EXPECT_EQ(first.FWidth, width + 128);
-  EXPECT_EQ(first.FHeight, height + 64);
-  EXPECT_EQ(first.FX, static_cast<float>(x - (width + 128)));
-  EXPECT_EQ(first.FY, static_cast<float>(y - (height + 64)));
-  EXPECT_EQ(first.FSpeedX, static_cast<float>(0.25 + speedX * 0.005));
-  EXPECT_EQ(first.FSpeedY, static_cast<float>(-0.02 - speedY * 0.001));
-  EXPECT_EQ(first.FAlpha, alpha + 75);
   const uint32_t tints[] = {0xFFFFFF, 0xFFFFFF, 0xE4DED1};
-  EXPECT_EQ(first.FColor, tints[tint]);
+  int tinted[3] = {0, 0, 0};
+  for (size_t i = 0; i < sky.FClouds.size(); ++i) {
+    SCOPED_TRACE("cloud " + std::to_string(i));
+    const int32_t x = Random(1024), y = Random(256), frame = Random(8), width = Random(128),
+                  height = Random(64), speedX = Random(10), speedY = Random(10), alpha = Random(75),
+                  tint = Random(3);
+    const TClouds &cloud = *sky.FClouds[i];
+    EXPECT_EQ(cloud.FFrame, frame + 1);
+    EXPECT_EQ(cloud.FWidth, width + 128);
+    EXPECT_EQ(cloud.FHeight, height + 64);
+    EXPECT_EQ(cloud.FX, static_cast<float>(x - (width + 128)));
+    EXPECT_EQ(cloud.FY, static_cast<float>(y - (height + 64)));
+    EXPECT_EQ(cloud.FSpeedX, static_cast<float>(0.25 + speedX * 0.005));
+    EXPECT_EQ(cloud.FSpeedY, static_cast<float>(-0.02 - speedY * 0.001));
+    EXPECT_EQ(cloud.FAlpha, alpha + 75);
+    EXPECT_EQ(cloud.FColor, tints[tint]);
+    ++tinted[tint];
+  }
+  for (int tint = 0; tint < 3; ++tint) EXPECT_GT(tinted[tint], 0) << "tint " << tint << " drawn";
 }
 
 TEST_F(Sky, EveryCloudStartsWithinItsRanges) {
@@ -71,6 +85,8 @@ TEST_F(Sky, PhaseStepGivesItsPointByTheRoundedPhaseAndWraps) {
       {5.0f, -1, 0.07f, 4.8f},
       {1.0f, -1, 0.017f, 5.0f},  // below 1: back to 5
       {5.0f, +1, 0.07f, 1.0f},   // beyond 5: back to 1
+      {1.2f, -1, 0.017f, 1.0f},  // onto 1 itself: stays
+      {4.8f, +1, 0.07f, 5.0f},   // onto 5 itself: stays
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.phase);
@@ -117,6 +133,20 @@ TEST_F(Sky, CloudDriftsGrowsAndComesBackWithItsRightEdgeAtTheLeft) {
   EXPECT_EQ(cloud.FAlpha, alpha + 75);
   const uint32_t tints[] = {0xFFFFFF, 0xFFFFFF, 0xE4DED1};
   EXPECT_EQ(cloud.FColor, tints[tint]);
+}
+
+// Its left edge exactly 1024 past the right one is not yet beyond. (A
+// width this large takes the step's growth of 0.07 as nothing, and with no
+// drift the edge stays exactly there.)
+TEST_F(Sky, CloudExactlyAScreenPastItsWidthStaysWhereItIs) {
+  Randomize(9);
+  TClouds cloud(&Random);
+  cloud.FWidth = 16777216;
+  cloud.FX = 16777216 + 1024;
+  cloud.FSpeedX = 0;
+  cloud.Update();
+  EXPECT_EQ(cloud.FX, 16777216 + 1024);
+  EXPECT_EQ(cloud.FWidth, 16777216);
 }
 
 TEST_F(Sky, OpacityFallsToJustBelowTenAndStays) {

@@ -8,7 +8,7 @@
 # ignored); in a tree without git, every file but those of .git, the build
 # folders and node_modules.
 #
-#   tests/tools/shellcheck.sh <source dir>
+#   tests/tools/shellcheck_test.sh <source dir>
 set -euo pipefail
 root=$(cd "$1" && pwd)
 cd "$root"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/uEndToEnd.h"
+#include "tests/support/uExpected.h"
 
 namespace {
 
@@ -88,16 +89,20 @@ TEST_F(EndToEnd, WithADisplayAMissingEngineLibraryShowsTheErrorBoxThatReturnClos
   EXPECT_TRUE(Eventually([&] { return opened().empty(); }, kEffectLimit)) << "the box is still up";
 }
 
-// proto_b and proto_c share the title "Tarvo": with proto_b's window up,
-// the window Launch waits for is still proto_c's own.
+// proto_b and proto_c share their title: with proto_b's window up, the
+// window Launch waits for is still proto_c's own.
 TEST_F(EndToEnd, LaunchWaitsForTheNewProgramsWindowNotAnotherOfTheSameTitle) {
+  ASSERT_STREQ(Expected("proto_b").Caption, Expected("proto_c").Caption);
   TProgram other(Install("proto_b", true, "other"), FDir / "other", DisplayEnv());
   std::optional<TXWindow> otherWindow;
   ASSERT_TRUE(Eventually(
-      [&] { return (otherWindow = WindowOf(TXvfb::Display(), other.Pid(), "Tarvo")).has_value(); },
+      [&] {
+        return (otherWindow = WindowOf(TXvfb::Display(), other.Pid(), Expected("proto_b").Caption))
+            .has_value();
+      },
       kStartLimit))
       << other.Stderr();
-  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Launch("proto_c", Expected("proto_c").Caption));
   EXPECT_EQ(ProgramWindow().Pid, Program().Pid());
   EXPECT_NE(ProgramWindow().Id, otherWindow->Id);
   EXPECT_EQ(End(), 0) << Program().Stderr();
@@ -106,7 +111,7 @@ TEST_F(EndToEnd, LaunchWaitsForTheNewProgramsWindowNotAnotherOfTheSameTitle) {
 }
 
 TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
-  ASSERT_TRUE(Launch("proto_b", "Tarvo"));
+  ASSERT_TRUE(Launch("proto_b", Expected("proto_b").Caption));
   ASSERT_TRUE(Xdo(kPointerAway));
   EXPECT_TRUE(WaitForScreen("the floor, and black below it", [](const TScreen &screen) {
     if (!FloorDrawn(screen) || screen.Brightness(0, 600, 1024, 160) >= 5) return false;
@@ -117,7 +122,7 @@ TEST_F(EndToEnd, CopiedProgramRunsDrawsAndEndsOnSigterm) {
 }
 
 TEST_F(EndToEnd, ProtoADropsABoxWhereClickedAndMiddleClickClearsIt) {
-  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  ASSERT_TRUE(Launch("proto_a", Expected("proto_a").Caption));
   // A box dropped at (200, 480) lands on the floor left of the seesaw,
   // centred at (175, 467).
   const auto box = [](const TScreen &screen) { return screen.Brightness(160, 452, 30, 30); };
@@ -160,10 +165,13 @@ std::vector<std::string> Resets(const std::string &out) {
 }
 
 TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
-  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Launch("proto_c", Expected("proto_c").Caption));
   // From here on the beam bounces off the floor out to the right and never
   // reaches a rope (a unit test keeps that true), so a level built after
-  // the first reset keeps all its 6 + 32 bodies.
+  // the first reset keeps all its bodies, the rope segments too.
+  const TExpectedProgram &expected = Expected("proto_c");
+  const int levelBodies = static_cast<int>(expected.LevelBodies);
+  const int fullLevel = static_cast<int>(expected.LevelBodies + expected.RopeSegments);
   ASSERT_TRUE(Xdo(kPointerAway));
   ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
   ASSERT_TRUE(Xdo("click 2"));
@@ -171,8 +179,8 @@ TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
     return out.find("dbody 1\n") != std::string::npos;
   }));
   ASSERT_TRUE(Xdo("click 2"));
-  const std::string fresh = ResetLines(38);
-  ASSERT_TRUE(WaitForOutput("a second reset of 38 bodies", [&fresh](const std::string &out) {
+  const std::string fresh = ResetLines(fullLevel);
+  ASSERT_TRUE(WaitForOutput("a second reset of the whole level", [&fresh](const std::string &out) {
     const std::vector<std::string> resets = Resets(out);
     return resets.size() >= 2 && resets[1].size() >= fresh.size();
   }));
@@ -184,10 +192,10 @@ TEST_F(EndToEnd, ProtoCWritesItsResetLinesOnAMiddleClick) {
   const std::vector<std::string> resets = Resets(Program().Stdout());
   ASSERT_EQ(resets.size(), 2u) << Program().Stdout();
   EXPECT_EQ(resets[1], fresh);
-  const size_t bodies = std::count(resets[0].begin(), resets[0].end(), '\n') / 3;
-  EXPECT_GE(bodies, 6u);
-  EXPECT_LE(bodies, 38u);
-  EXPECT_EQ(resets[0], ResetLines(static_cast<int>(bodies)));
+  const int bodies = static_cast<int>(std::count(resets[0].begin(), resets[0].end(), '\n') / 3);
+  EXPECT_GE(bodies, levelBodies);
+  EXPECT_LE(bodies, fullLevel);
+  EXPECT_EQ(resets[0], ResetLines(bodies));
 }
 
 // proto_c whose standard output cannot be written: piped into a program
@@ -205,7 +213,8 @@ class ProtoCWithoutItsOutput : public TEndToEndTest,
 
 TEST_P(ProtoCWithoutItsOutput, LosesTheResetLinesAndPlaysOn) {
   const char *file = GetParam().File;
-  ASSERT_TRUE(Launch("proto_c", "Tarvo", file != nullptr ? fs::path(file) : fs::path()));
+  ASSERT_TRUE(Launch("proto_c", Expected("proto_c").Caption,
+                     file != nullptr ? fs::path(file) : fs::path()));
   if (file == nullptr) Program().CloseStdout();
   // As in ProtoADropsABoxWhereClickedAndMiddleClickClearsIt: a box at
   // (200, 480) lands left of the seesaw.
@@ -237,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ProtoCWithoutItsOutput,
 // Closing the terminal of a program started from it (SIGHUP) ends it as
 // SIGTERM does: the loop ends, the exit handler runs, status 0.
 TEST_F(EndToEnd, ProtoCEndsCleanlyWhenItsTerminalCloses) {
-  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Launch("proto_c", Expected("proto_c").Caption));
   ASSERT_TRUE(Xdo(kPointerAway));
   ASSERT_TRUE(WaitForScreen("the floor", FloorDrawn));
   Program().Signal(SIGHUP);
@@ -254,9 +263,6 @@ std::vector<uint32_t> Counter(const TScreen &screen) {
   }
   return pixels;
 }
-
-// The main menu's buttons, centred on x 512, by their centre's y.
-constexpr int kNewGame = 320, kContinue = 380, kAuthor = 440, kExit = 500;
 
 // How much bluer than red a rectangle is, on average: the buttons' glow is
 // cyan, and nothing else on the menus is (grey, white, black).
@@ -285,8 +291,8 @@ TScreenCheck Lit(int centreY) {
 // The main menu: the logo over the buttons, and no playfield under them.
 bool MainMenuShown(const TScreen &screen) {
   return screen.Brightness(350, 140, 320, 70) > 30 && !FloorDrawn(screen) &&
-         screen.Brightness(440, kNewGame - 10, 144, 20) > 15 &&
-         screen.Brightness(440, kExit - 10, 144, 20) > 15;
+         screen.Brightness(440, kNewGameY - 10, 144, 20) > 15 &&
+         screen.Brightness(440, kExitY - 10, 144, 20) > 15;
 }
 
 // The author page: a grey box, x 272..752, y 256..536, over black.
@@ -300,7 +306,10 @@ class ProtoCMenus : public TEndToEndTest {
   // Moves the pointer onto a button, waits until its glow shows that the
   // scene reads input, and clicks it.
   ::testing::AssertionResult Press(const std::string &what, int centreY) {
-    if (auto moved = Xdo("mousemove 512 " + std::to_string(centreY)); !moved) return moved;
+    if (auto moved = Xdo("mousemove " + std::to_string(kButtonX) + " " + std::to_string(centreY));
+        !moved) {
+      return moved;
+    }
     if (auto lit = WaitForScreen(what + " lit under the pointer",
                                  [&](const TScreen &screen) {
                                    if (!Lit(centreY)(screen)) return false;
@@ -319,7 +328,7 @@ class ProtoCMenus : public TEndToEndTest {
 };
 
 TEST_F(ProtoCMenus, EscapeOpensTheMenuWhoseButtonsActAndContinueKeepsTheLevel) {
-  ASSERT_TRUE(Launch("proto_c", "Tarvo"));
+  ASSERT_TRUE(Launch("proto_c", Expected("proto_c").Caption));
   ASSERT_TRUE(Xdo(kPointerAway));
   std::vector<uint32_t> six;
   ASSERT_TRUE(WaitForScreen("the level", [&six](const TScreen &screen) {
@@ -340,13 +349,13 @@ TEST_F(ProtoCMenus, EscapeOpensTheMenuWhoseButtonsActAndContinueKeepsTheLevel) {
   ASSERT_TRUE(WaitForScreen("the main menu: logo and four buttons", MainMenuShown));
 
   FKeepAs = "proto_c_menu.png";
-  ASSERT_TRUE(Press("\"Автор\"", kAuthor));
+  ASSERT_TRUE(Press("\"Автор\"", kAuthorY));
   ASSERT_TRUE(WaitForScreen("the author page", AuthorPageShown));
   FKeepAs = "proto_c_author.png";
-  ASSERT_TRUE(Press("its \"ОК\"", 496));
+  ASSERT_TRUE(Press("its \"ОК\"", kAuthorOkY));
   ASSERT_TRUE(WaitForScreen("the main menu again", MainMenuShown));
 
-  ASSERT_TRUE(Press("\"Продолжить\"", kContinue));
+  ASSERT_TRUE(Press("\"Продолжить\"", kContinueY));
   EXPECT_TRUE(WaitForScreen("the game with the count it had", [&seven](const TScreen &screen) {
     return FloorDrawn(screen) && Counter(screen) == seven;
   }));
@@ -359,7 +368,7 @@ TEST_F(ProtoCMenus, EscapeOpensTheMenuWhoseButtonsActAndContinueKeepsTheLevel) {
     if (FloorDrawn(screen)) (void)Xdo("key Escape");
     return false;
   }));
-  ASSERT_TRUE(Press("\"Выход\"", kExit));
+  ASSERT_TRUE(Press("\"Выход\"", kExitY));
   EXPECT_EQ(Program().Wait(kEffectLimit), 0) << Program().Stderr();
 }
 
@@ -407,7 +416,7 @@ TEST_F(EndToEnd, ProtoAResizedShowsItsPlayScreenScaledAndCentredAndDropsABoxWher
   TXServer wide;
   ASSERT_TRUE(wide.Start("1600x900x24"));
   UseServer(wide);
-  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  ASSERT_TRUE(Launch("proto_a", Expected("proto_a").Caption));
   // With no window manager the window stays where it is put: at the top
   // left, screen and window coordinates are the same.
   ASSERT_TRUE(Xdo("windowmove --sync " + ProgramWindow().XdoId() + " 0 0"));
@@ -486,7 +495,7 @@ TEST_F(EndToEnd, OnAScreenSmallerThanTheCanvasTheWholePictureShowsAndClicksLandW
   TXServer small;
   ASSERT_TRUE(small.Start("800x600x24"));
   UseServer(small);
-  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  ASSERT_TRUE(Launch("proto_a", Expected("proto_a").Caption));
   ASSERT_TRUE(Xdo("mousemove 700 550"));
   const double s = 800.0 / 1024;
   const auto at = [s](const TScreen &screen, int x, int y, int w, int h) {
@@ -548,7 +557,8 @@ TEST_F(EndToEnd, TheWindowOpensAtTheCanvasTimesTheDesktopsScaleWithinTheScreen) 
                                 "\"$(printf '" + c.Resources + "')\" 2>&1");
     ASSERT_EQ(set.Exit, 0) << set.Out;
     // A folder a run: the one before may not have let go of its files yet.
-    ASSERT_TRUE(Start(Install("proto_b", true, std::to_string(++n)), FDir, "Tarvo"));
+    ASSERT_TRUE(
+        Start(Install("proto_b", true, std::to_string(++n)), FDir, Expected("proto_b").Caption));
     std::string size;
     EXPECT_TRUE(Eventually(
         [&] {
@@ -579,7 +589,7 @@ TEST_F(EndToEnd, StartedFromAnotherFolderAProgramFindsItsDataBesideItself) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
     ASSERT_FALSE(fs::exists(c.Folder / "Data")) << "the working folder must not have the data";
-    ASSERT_TRUE(Start(c.Executable, c.Folder, "Plinkwell"));
+    ASSERT_TRUE(Start(c.Executable, c.Folder, Expected("proto_a").Caption));
     ASSERT_TRUE(Xdo(kPointerAway));
     EXPECT_TRUE(
         WaitForScreen("the floor, the help lines and the counter box", [](const TScreen &screen) {
@@ -597,7 +607,7 @@ TEST_F(EndToEnd, StartedFromAnotherFolderAProgramFindsItsDataBesideItself) {
 TEST_F(EndToEnd, WithoutItsDataFolderAProgramSaysSoOnceAFileAndRuns) {
   const fs::path executable = Install("proto_c", true, "nodata");
   fs::remove_all(executable.parent_path() / "Data");
-  ASSERT_TRUE(Start(executable, FDir, "Tarvo"));
+  ASSERT_TRUE(Start(executable, FDir, Expected("proto_c").Caption));
   ASSERT_TRUE(WaitForScreen("a frame", [](const TScreen &) { return true; }));
   ASSERT_TRUE(Eventually([&] { return Program().Stderr().find("font_1.zfi") != std::string::npos; },
                          kEffectLimit));
@@ -619,7 +629,7 @@ TEST_F(EndToEnd, WithoutItsDataFolderAProgramSaysSoOnceAFileAndRuns) {
 // The window carries the game's icon, as the package's 64 pixel picture
 // has it, in _NET_WM_ICON: width, height, then one ARGB value a pixel.
 TEST_F(EndToEnd, TheWindowCarriesTheGamesIcon) {
-  ASSERT_TRUE(Launch("proto_a", "Plinkwell"));
+  ASSERT_TRUE(Launch("proto_a", Expected("proto_a").Caption));
   const TShellRun read = Shell("DISPLAY=" + TXvfb::Display() + " xprop -id " +
                                ProgramWindow().XdoId() + " -f _NET_WM_ICON 32c _NET_WM_ICON");
   ASSERT_EQ(read.Exit, 0);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/uExpected.h"
 #include "tests/wine/uWine.h"
 
 using namespace std::chrono_literals;
@@ -28,14 +29,15 @@ class WineEndToEnd : public TWineTest {
   }
 };
 
+// The Windows programs: each one's executable and the title of its window.
 struct TWindowsProgram {
   const char *Exe;
   const char *Title;
 };
 const TWindowsProgram kPrograms[] = {
-    {"proto_a.exe", "Plinkwell - prototype 1"},
-    {"proto_b.exe", "Tarvo"},
-    {"proto_c.exe", "Tarvo"},
+    {"proto_a.exe", Expected("proto_a").Caption},
+    {"proto_b.exe", Expected("proto_b").Caption},
+    {"proto_c.exe", Expected("proto_c").Caption},
 };
 
 TEST_F(WineEndToEnd, EveryProgramShowsItsPlayScreenAndEndsWithStatusZeroWhenAskedToClose) {
@@ -52,7 +54,7 @@ TEST_F(WineEndToEnd, EveryProgramShowsItsPlayScreenAndEndsWithStatusZeroWhenAske
 TEST_F(WineEndToEnd, ProtoALeftClickDropsABox) {
   TWineProgram program(FDir, "proto_a.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(program, "Plinkwell - prototype 1", window));
+  ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_a").Caption, window));
   const auto at = [&](int x, int y) {
     return std::to_string(window.CanvasX() + x) + " " + std::to_string(window.CanvasY() + y);
   };
@@ -83,7 +85,7 @@ TEST_F(WineEndToEnd, ProtoALeftClickDropsABox) {
 TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
   TWineProgram program(FDir, "proto_c.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(program, "Tarvo", window));
+  ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_c").Caption, window));
   EXPECT_EQ(program.Stdout(), "") << "nothing before the reset";
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(window.CanvasX() + 500) + " " +
                   std::to_string(window.CanvasY() + 700) + " click 2"));
@@ -109,7 +111,7 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
     lines += last[i];
   }
   EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), std::count(last.begin(), last.end(), '\r'));
-  // Three lines per body; the level has 6 bodies and up to 32 rope
+  // Three lines per body: the level's bodies and up to all its rope
   // segments (the beam may have cut some).
   std::string expected;
   int n = 1;
@@ -117,8 +119,9 @@ TEST_F(WineEndToEnd, ProtoCWritesItsResetLinesToItsConsoleOnAMiddleClick) {
     expected += "Me " + std::to_string(n) + "\nMe FREE\ndbody " + std::to_string(n) + "\n";
   }
   EXPECT_EQ(lines, expected);
-  EXPECT_GE(n - 1, 6);
-  EXPECT_LE(n - 1, 38);
+  const TExpectedProgram &level = Expected("proto_c");
+  EXPECT_GE(n - 1, static_cast<int>(level.LevelBodies));
+  EXPECT_LE(n - 1, static_cast<int>(level.LevelBodies + level.RopeSegments));
   AskToClose("proto_c.exe");
   EXPECT_EQ(program.Wait(20s), 0) << program.Stderr();
 }

@@ -1,9 +1,8 @@
-// The program shell: start-up order, handlers, the timer's clearing of
-// input, the engine binding and its failure.
+// The engine binding: the library bound by name beside the executable,
+// all or nothing, and what the program says and does when it cannot be.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/uCodePage.h"
 #include "engine/uPlatform.h"
 #include "engine/uZenGL.h"
 #include "tests/support/uProgramFixture.h"
@@ -28,77 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-
-TEST_P(TEachProgram, StartsUpInOrderWithItsCaption) {
-  ASSERT_EQ(RunProgram(*GetParam(), &TTestEngine::Bind), 0);
-  EXPECT_CALLS(engine.Calls(), {
-                                   "zgl_Reg(3, handler)",
-                                   "zgl_Reg(4, handler)",
-                                   "zgl_Reg(6, handler)",
-                                   "zgl_Reg(5, handler)",
-                                   "timer_Add(handler, 15)",
-                                   "scr_SetOptions(1024, 768, 0, false, true)",
-                                   "wnd_ShowCursor(true)",
-                                   Call("wnd_SetCaption", Text{GetParam()->Caption}),
-                                   "zgl_Init(0, 0)",
-                               });
-  EXPECT_NE(App, nullptr);
-  EXPECT_EQ(App->FScene, nullptr) << "no scene exists before the engine's load event";
-}
-
-TEST(Captions, AreThePrograms) {
-  EXPECT_STREQ(ProtoA.Caption, "Plinkwell - prototype 1");
-  EXPECT_STREQ(ProtoB.Caption, "Tarvo");
-  EXPECT_STREQ(ProtoC.Caption, "Tarvo");
-}
-
-TEST_P(TEachProgram, LoadMakesTheFreshGameCurrentWithoutAFade) {
-  ASSERT_TRUE(Start());
-  EXPECT_EQ(App->FScene, App->FGame.get());
-  EXPECT_FALSE(App->FInTransition);
-  engine.Draw();
-  const TCalls draws = engine.Draws();
-  ASSERT_FALSE(draws.empty());
-  EXPECT_EQ(draws.front(), "batch2d_Begin()") << "the first frame is the game, not a fade";
-  EXPECT_THAT(draws, ::testing::Not(
-                         ::testing::Contains("pr2d_Rect(0, 0, 1024, 768, 0xFFFFFF, 0, 0x10000)")));
-}
-
-TEST_P(TEachProgram, TimerClearsKeysAndClicksAfterTheTick) {
-  ASSERT_TRUE(Start());
-  engine.ClickAt(300, 200, M_BLEFT);
-  engine.Press(K_ESCAPE);
-  engine.Tick();
-  const TCalls calls = engine.Calls();
-  ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls[calls.size() - 2], "key_ClearState()");
-  EXPECT_EQ(calls.back(), "mouse_ClearState()");
-  const size_t bodies = BodyCount();
-  engine.Tick();
-  EXPECT_EQ(BodyCount(), bodies) << "a click is seen by one tick only";
-}
-
-TEST_P(TEachProgram, ExitDestroysTheGameScene) {
-  ASSERT_TRUE(Start());
-  engine.Exit();
-  EXPECT_EQ(App->FGame, nullptr);
-  EXPECT_EQ(App->FScene, nullptr);
-}
-
-TEST_P(TEachProgram, ExitDuringAFadeToTheGameLeavesNoWayToTheDestroyedScene) {
-  ASSERT_TRUE(Start());
-  App->FMainMenu->Activate();
-  App->ChangeSceneParam(App->FGame.get(), 0);
-  engine.Tick(10);  // fading out of the menu, the game still to come
-  ASSERT_EQ(App->FNextScene, App->FGame.get());
-  engine.Exit();
-  EXPECT_EQ(App->FGame, nullptr);
-  EXPECT_EQ(App->FNextScene, nullptr);
-  EXPECT_EQ(App->FScene, App->FMainMenu.get()) << "the scene that stays is left alone";
-}
-
-INSTANTIATE_FOR_EACH_PROGRAM(TEachProgram);
 
 #ifdef _WIN32
 // Windows shows the message box whatever the environment holds; the Windows
@@ -135,19 +62,34 @@ class Binding : public ::testing::Test {
   TNoDisplay FNoDisplay;
 };
 
+// The message goes to standard error, the reason (when the binder gave
+// one) on a line of its own under it.
 TEST_F(Binding, FailureRegistersNothingAndEndsWithStatusOne) {
-  TTestEngine &engine = TTestEngine::Install();
-  App.reset();
-  testing::internal::CaptureStderr();
-  const int status = RunProgram(ProtoA, [](TBindError *error) {
-    error->Reason = "no engine here";
-    return false;
-  });
-  const std::string stderrText = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(engine.Calls().empty());
-  EXPECT_EQ(App, nullptr);
-  EXPECT_EQ(stderrText, "Error while loading ZenGL\n  no engine here\n");
+  struct Case {
+    const char *reason;
+    const char *said;
+  };
+  static const Case cases[] = {
+      {"no engine here", "Error while loading ZenGL\n  no engine here\n"},
+      {"", "Error while loading ZenGL\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.reason);
+    static const Case *current;
+    current = &c;
+    TTestEngine &engine = TTestEngine::Install();
+    App.reset();
+    testing::internal::CaptureStderr();
+    const int status = RunProgram(ProtoA, [](TBindError *error) {
+      error->Reason = current->reason;
+      return false;
+    });
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(engine.Calls().empty());
+    EXPECT_EQ(App, nullptr);
+    EXPECT_EQ(stderrText, c.said);
+  }
 }
 
 TEST_F(Binding, MissingFileIsReportedAndLeavesTheTableAlone) {
@@ -165,8 +107,12 @@ TEST_F(Binding, LibraryLackingAnOperationIsRefusedByName) {
   const TEngineApi before = Engine;
   TBindError error;
   EXPECT_FALSE(BindEngine(TARVO_INCOMPLETE_ENGINE, &error));
-  EXPECT_THAT(error.Reason, ::testing::HasSubstr("lacks mouse_ClearState"));
+  EXPECT_EQ(error.Reason, TARVO_INCOMPLETE_ENGINE " lacks mouse_ClearState")
+      << "the file and the operation";
   EXPECT_EQ(Engine.zgl_Reg, before.zgl_Reg) << "binding is all or nothing";
+  EXPECT_FALSE(BindEngine(TARVO_ENGINE_LACKING_TWO, &error));
+  EXPECT_EQ(error.Reason, TARVO_ENGINE_LACKING_TWO " lacks pr2d_Line")
+      << "the first in the interface's order";
 }
 
 // An engine library that is there but needs a library that is not (built
@@ -297,27 +243,5 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamage{"ThirtyTwoBit", ThirtyTwoBit, "another kind of machine"}),
     [](const ::testing::TestParamInfo<TDamage> &info) { return std::string(info.param.Name); });
 #endif
-
-TEST(CodePage, ConvertsUtf8ToWindows1251) {
-  struct Case {
-    const char *utf8;
-    std::string cp1251;
-  };
-  const Case cases[] = {
-      {"OK", "OK"},
-      {"Меню", "\xCC\xE5\xED\xFE"},
-      {"ЁёЎў№", "\xA8\xB8\xA1\xA2\xB9"},
-      {"a€b",
-       "a\x88"
-       "b"},
-      {"日本", "??"},         // not in the code page
-      {"x\xC3(", "x?("},      // malformed: a lead byte without its continuation
-      {"\xED\xA0\x80", "?"},  // an encoded surrogate
-      {"\xC0\xAF", "?"},      // overlong
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
-  }
-}
 
 }  // namespace

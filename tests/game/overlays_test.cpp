@@ -25,16 +25,10 @@ std::vector<int32_t> SlideSequence() {
   return offsets;
 }
 
-size_t BaseCount(const TVariant &variant) {
-  if (&variant == &ProtoA) return 8;
-  if (&variant == &ProtoB) return 3;
-  return 6;
-}
-
 class ResultPages : public TEachProgram {
  protected:
   // The page and its OK button's hit rectangle centre on screen at rest:
-  // (512, 550).
+  // (kButtonX, kResultOkY).
   void ShowAndRest(TGamePage &page) {
     page.Show();
     engine.MoveMouse(900, 700);
@@ -145,7 +139,7 @@ TEST_P(ResultPages, ClickOnOkDuringTheSlideCountsWhereTheButtonIsAtThatTick) {
 
 TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
   ASSERT_TRUE(Start());
-  const size_t base = BaseCount(*GetParam());
+  const size_t base = Expect().LevelBodies;
   const int32 freshBodies = World().FPhysics->GetBodyCount();
   const int32 freshJoints = World().FPhysics->GetJointCount();
   struct Case {
@@ -160,7 +154,7 @@ TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
     World().AddBox(true, 700, 100, 50, 50, 0);
     ASSERT_EQ(BodyCount(), base + 1);
     ShowAndRest(*c.page);
-    engine.ClickAt(512, 550, M_BLEFT);
+    engine.ClickAt(kButtonX, kResultOkY, M_BLEFT);
     engine.Tick();
     EXPECT_FALSE(c.page->FShown);
     EXPECT_EQ(BodyCount(), base) << "a fresh level, and the click dropped nothing on it";
@@ -175,7 +169,7 @@ TEST_P(ResultPages, OkHidesThePageAndRebuildsTheLevelInTheSameTick) {
 
 TEST_P(ResultPages, ShownPageTakesThePlayfieldsClicksWhileTheWorldGoesOn) {
   ASSERT_TRUE(Start());
-  const size_t base = BaseCount(*GetParam());
+  const size_t base = Expect().LevelBodies;
   engine.MoveMouse(1000, 700);
   World().AddBox(true, 700, 100, 50, 50, 0);
   b2Body *box = World().FBodies.back();
@@ -203,7 +197,7 @@ TEST_P(ResultPages, AfterResetNeitherPageIsDrawnAndTheFirstTickTakesClicks) {
   EXPECT_THAT(engine.Draws(), Not(Contains(HasSubstr("PBT1"))));
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick();
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 1);
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies + 1);
 }
 
 TEST_P(ResultPages, WonFlagShowsTheWinPage) {
@@ -213,7 +207,7 @@ TEST_P(ResultPages, WonFlagShowsTheWinPage) {
   engine.Tick();
   EXPECT_TRUE(Game().FWinPage->FShown);
   EXPECT_EQ(Game().FWinPage->FSlideY, -1000);
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 1) << "the tick that shows it still takes clicks";
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies + 1) << "the tick that shows it still takes clicks";
 }
 
 // Run sanitized, this is where a page that outlived its game, or a button

@@ -1,43 +1,24 @@
-// The play screen through the whole program: level, clicks, counter box,
-// head-up display and resources, for each of the three programs.
+// The play screen through the whole program: level, clicks and what they
+// add, the world under them, and a soak of random input, for each of the
+// three programs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <random>
 
-#include "shell/uRandom.h"
 #include "tests/support/uHeap.h"
 #include "tests/support/uProgramFixture.h"
 
 namespace {
 
 using ::testing::Contains;
-using ::testing::Not;
-
-// The draws from the first text of the head-up display to the end.
-TCalls HudAndCounter(const TCalls &draws) {
-  const auto first = std::find_if(draws.begin(), draws.end(), [](const std::string &call) {
-    return call.starts_with("text_Draw");
-  });
-  return TCalls(first, draws.end());
-}
-
-// A whole fade through white, in ticks.
-constexpr int kFadeTicks = 104;
-
-size_t BaseCount(const TVariant &variant) {
-  if (&variant == &ProtoA) return 8;
-  if (&variant == &ProtoB) return 3;
-  return 6;
-}
 
 using PlayScreen = TEachProgram;
 
 TEST_P(PlayScreen, FreshLevelHoldsTheProgramsBodies) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies);
 }
 
 TEST_P(PlayScreen, EachClickAddsOneBodyAndMiddleClickBuildsTheLevelAnew) {
@@ -60,7 +41,7 @@ TEST_P(PlayScreen, NewGameReplacesTheLevelInsteadOfAddingASecondCopy) {
   engine.ClickAt(300, 200, M_BLEFT);
   engine.Tick(3);
   Game().Start(0);  // what a new game from the menu does at the fade's midpoint
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies);
   EXPECT_EQ(World().FPhysics->GetBodyCount(), bodies);
   EXPECT_EQ(World().FPhysics->GetJointCount(), joints);
 }
@@ -71,7 +52,7 @@ TEST_P(PlayScreen, NewBoxAndBallAreDrawnWhereThePointerWas) {
   engine.Click(M_BLEFT);
   engine.Click(M_BRIGHT);
   engine.Tick();
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2);
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies + 2);
   engine.ClearCalls();
   engine.Draw();
   const TCalls sprites = engine.CallsTo("ssprite2d_Draw");
@@ -88,7 +69,7 @@ TEST_P(PlayScreen, MiddleClickInTheSameTickClearsWhatTheOtherButtonsAdded) {
   engine.Click(M_BRIGHT);
   engine.Click(M_BMIDDLE);
   engine.Tick();
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()));
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies);
   EXPECT_THAT(engine.CallsTo("mouse_Click"),
               Contains("mouse_Click(0)").Times(2))  // the game's test, then the map's
       << "left, right and middle are tested one by one";
@@ -130,7 +111,7 @@ TEST_P(PlayScreen, FallingBodiesMoveAtMostTwoPixelsPerStep) {
   }
   EXPECT_GT(fastest, 3.9f) << "the bodies reached the speed limit";
   EXPECT_LE(fastest, 4.0f + 1e-3f) << "two steps of at most 2 pixels each per tick";
-  EXPECT_EQ(BodyCount(), BaseCount(*GetParam()) + 2) << "fallen bodies still count";
+  EXPECT_EQ(BodyCount(), Expect().LevelBodies + 2) << "fallen bodies still count";
 }
 
 // 20,000 ticks of random input, with a frame every fourth tick, in
@@ -161,7 +142,8 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
   const uint8_t keys[] = {K_ESCAPE, K_ENTER, 0x39, 0x1E, 0x10};
   // Main menu, author page's "ОК", how-to's "Меню", name entry's "ОК",
   // result pages' "OK".
-  const int32_t buttonYs[] = {320, 380, 440, 500, 496, 640, 416, 550};
+  const int32_t buttonYs[] = {kNewGameY,  kContinueY,  kAuthorY, kExitY,
+                              kAuthorOkY, kHowToMenuY, kNameOkY, kResultOkY};
   // Back in the game, whatever the last stretch left: a program that asked
   // to end starts again, a fade runs out, the game scene is shown.
   const auto settle = [&] {
@@ -197,7 +179,7 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
       }
     } else {
       if (chance(200)) {
-        engine.MoveMouse(502 + static_cast<int32_t>(rng() % 20), buttonYs[rng() % 8]);
+        engine.MoveMouse(kButtonX - 10 + static_cast<int32_t>(rng() % 20), buttonYs[rng() % 8]);
       } else if (chance(100)) {
         engine.MoveMouse(static_cast<int32_t>(rng() % 1100) - 40,
                          static_cast<int32_t>(rng() % 850) - 40);
@@ -224,7 +206,7 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
     if (tick % kQuarter == 0) {
       ASSERT_NO_FATAL_FAILURE(settle());
       Game().Reset();
-      ASSERT_EQ(BodyCount(), BaseCount(program)) << "tick " << tick;
+      ASSERT_EQ(BodyCount(), Expect().LevelBodies) << "tick " << tick;
       heap.push_back(HeapInUse());
     }
   }
@@ -248,121 +230,5 @@ TEST_P(PlayScreen, SoakOfRandomInputKeepsRunningWithFlatMemory) {
 }
 
 INSTANTIATE_FOR_EACH_PROGRAM(PlayScreen);
-
-class HeadUpDisplay : public TProgramTest {};
-
-TEST_F(HeadUpDisplay, ProtoAShowsFourLinesAndACentredCount) {
-  ASSERT_TRUE(Start(ProtoA));
-  engine.SetFps(60);
-  engine.Draw();
-  EXPECT_CALLS(
-      HudAndCounter(engine.Draws()),
-      {
-          R"(text_Draw(font_1, 10, 10, "FPS: 60", 0))",
-          R"(text_Draw(font_1, 10, 30, "Left mouse button click - box, right mouse button click - ball", 0))",
-          R"(text_Draw(font_1, 10, 54, "Middle mouse button click - reset", 0))",
-          R"(text_Draw(font_1, 10, 78, "The laser can cut the ropes", 0))",
-          "batch2d_End()",
-          "pr2d_Rect(412, 5, 200, 20, 0x353535, 200, 0x10000)",
-          "pr2d_Rect(412, 5, 200, 20, 0xFFFFFF, 200, 0)",
-          R"(text_Draw(font_1, 512, 15, "8", 0x22))",
-      });
-  EXPECT_THAT(engine.Calls(), Contains("zgl_Get(700)"));
-}
-
-TEST_F(HeadUpDisplay, ProtoBDrawsItsRussianHelpLineInWindows1251) {
-  ASSERT_TRUE(Start(ProtoB));
-  engine.SetFps(7);
-  engine.Draw();
-  EXPECT_CALLS(HudAndCounter(engine.Draws()),
-               {
-                   R"(text_DrawEx(font_1, 10, 25, 1, 0, "FPS: 7", 255, 0xFFFFFF, 0))",
-                   Call("text_DrawEx", "font_1", 10, 50, 1, 0,
-                        Text{"\xCB\xCA\xCC - \xFF\xF9\xE8\xEA, \xCF\xCA\xCC - \xF8\xE0\xF0, "
-                             "\xD1\xF0\xE5\xE4\xED\xFF\xFF \xEA\xED\xEE\xEF\xEA\xE0 - "
-                             "\xF1\xE1\xF0\xEE\xF1 \xF3\xF0\xEE\xE2\xED\xFF"},
-                        255, Hex{0xFFFFFF}, 0),
-                   "batch2d_End()",
-                   "pr2d_Rect(312, 7, 400, 38, 0x353535, 200, 0x10000)",
-                   "pr2d_Rect(312, 7, 400, 38, 0xFFFFFF, 200, 0)",
-                   R"(text_Draw(font_1, 512, 15, "3", 0x2))",
-               });
-}
-
-TEST_F(HeadUpDisplay, ProtoCShowsTwoLinesAndATopAlignedCount) {
-  ASSERT_TRUE(Start(ProtoC));
-  engine.SetFps(1234);
-  engine.Draw();
-  EXPECT_CALLS(
-      HudAndCounter(engine.Draws()),
-      {
-          R"(text_Draw(font_1, 10, 5, "FPS: 1234", 0))",
-          R"(text_Draw(font_1, 10, 25, "Use your mouse: Left Click - box, Right Click - ball", 0))",
-          "batch2d_End()",
-          "pr2d_Rect(312, 7, 400, 38, 0x353535, 200, 0x10000)",
-          "pr2d_Rect(312, 7, 400, 38, 0xFFFFFF, 200, 0)",
-          R"(text_Draw(font_1, 512, 15, "6", 0x2))",
-      });
-}
-
-TEST_F(HeadUpDisplay, CounterFollowsClicksAndTextsTakeNoInput) {
-  ASSERT_TRUE(Start(ProtoA));
-  engine.ClickAt(20, 15, M_BLEFT);  // over the frame rate's text
-  engine.Tick();
-  engine.ClearCalls();
-  engine.Draw();
-  EXPECT_EQ(HudAndCounter(engine.Draws()).back(), R"(text_Draw(font_1, 512, 15, "9", 0x22))");
-}
-
-std::string LoadTex(const char *path) {
-  return Call("tex_LoadFromFile", Text{path}, Hex{0xFF000000}, Hex{0x432});
-}
-
-TEST(Resources, LoadInEachProgramsOrder) {
-  const TCalls common = {LoadTex("Data\\PBT.PNG"), LoadTex("Data\\PBT_g.PNG"),
-                         LoadTex("Data\\PBT1.PNG"), LoadTex("Data\\PBT1_g.PNG"),
-                         LoadTex("Data\\box.PNG")};
-  struct Case {
-    const TVariant *program;
-    TCalls expected;
-  };
-  TCalls ab = {Call("font_LoadFromFile", Text{"Data\\font_1.zfi"})};
-  ab.insert(ab.end(), common.begin(), common.end());
-  TCalls c = {LoadTex("Data\\Name.PNG"), Call("font_LoadFromFile", Text{"Data\\font_1.zfi"})};
-  c.insert(c.end(), common.begin(), common.end());
-  c.insert(c.end(), {LoadTex("Data\\particle1.PNG"), LoadTex("Data\\particle2.PNG"),
-                     "tex_SetFrameSize(particle1, 64, 64)", "tex_SetFrameSize(particle2, 64, 64)",
-                     LoadTex("Data\\sky_m.PNG"), "tex_SetFrameSize(sky_m, 512, 256)",
-                     LoadTex("Data\\bg.PNG"), LoadTex("Data\\HowTo.PNG")});
-  for (const Case &test : {Case{&ProtoA, ab}, Case{&ProtoB, ab}, Case{&ProtoC, c}}) {
-    SCOPED_TRACE(test.program->Name);
-    TTestEngine &engine = TTestEngine::Install();
-    ASSERT_EQ(RunProgram(*test.program, &TTestEngine::Bind), 0);
-    engine.ClearCalls();
-    engine.Load();
-    TCalls loads;
-    for (const std::string &call : engine.Calls()) {
-      if (call.starts_with("tex_") || call.starts_with("font_")) loads.push_back(call);
-    }
-    EXPECT_CALLS(loads, test.expected);
-    App.reset();
-  }
-}
-
-TEST(Resources, MissingFilesLeaveTheGameRunning) {
-  TTestEngine &engine = TTestEngine::Install();
-  for (const char *path : {"Data\\font_1.zfi", "Data\\box.PNG", "Data\\PBT_g.PNG"}) {
-    engine.FailLoading(path);
-  }
-  ASSERT_EQ(RunProgram(ProtoA, &TTestEngine::Bind), 0);
-  engine.Load();
-  engine.ClickAt(300, 200, M_BLEFT);
-  engine.Tick();
-  engine.ClearCalls();
-  engine.Draw();
-  EXPECT_THAT(engine.Draws(), Contains("ssprite2d_Draw(NULL, 250, 150, 50, 50, 0, 255, 0x100000)"));
-  EXPECT_THAT(engine.Draws(), Contains(R"(text_Draw(NULL, 512, 15, "9", 0x22))"));
-  App.reset();
-}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/uExpected.h"
 #include "tests/wine/uWine.h"
 
 using namespace std::chrono_literals;
@@ -576,7 +577,7 @@ TEST_F(WineInstaller, SilentInstallPutsEverythingInPlaceAndSilentUninstallTakesI
     ASSERT_TRUE(fs::is_directory(workdir)) << shortcutA["workdir"];
     TWineProgram program(workdir, shortcutA["target"], true);
     TWindow window;
-    ASSERT_TRUE(WaitForPlayScreen(program, "Plinkwell - prototype 1", window));
+    ASSERT_TRUE(WaitForPlayScreen(program, Expected("proto_a").Caption, window));
     AskToClose("proto_a.exe");
     EXPECT_EQ(program.Wait(20s), 0) << program.Stderr();
     WaitForWine();
@@ -596,7 +597,7 @@ TEST_F(WineInstaller, WithTheGameRunningSilentInstallAndUninstallEndWithStatusTw
   const fs::path installed = HostPath(kInstalled);
   TWineProgram game(installed, "proto_a.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(game, "Plinkwell - prototype 1", window));
+  ASSERT_TRUE(WaitForPlayScreen(game, Expected("proto_a").Caption, window));
   const std::vector<fs::path> folders = {installed, HostPath(kMenu)};
   const auto files = Touched(folders);
   const auto entry = RegistryKey(kEntry);
@@ -627,7 +628,7 @@ TEST_F(WineInstaller, WithTheGameRunningInteractivelyEachAsksToCloseItWithRetryO
   const fs::path installed = HostPath(kInstalled);
   auto game = std::make_unique<TWineProgram>(installed, "proto_a.exe", true);
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(*game, "Plinkwell - prototype 1", window));
+  ASSERT_TRUE(WaitForPlayScreen(*game, Expected("proto_a").Caption, window));
   const std::vector<fs::path> folders = {installed, HostPath(kMenu)};
   const auto files = Touched(folders);
   const auto entry = RegistryKey(kEntry);
@@ -827,7 +828,7 @@ TEST_F(WineInstaller, InteractivelyItShowsItsPagesAndTheLastStartsTheGameAndMake
   EXPECT_EQ(setup.Wait(30s), 0) << setup.Stderr();
 
   TWindow window;
-  ASSERT_TRUE(WaitForPlayScreen(nullptr, "Plinkwell - prototype 1", window));
+  ASSERT_TRUE(WaitForPlayScreen(nullptr, Expected("proto_a").Caption, window));
   const TShellRun read = RunWine(Probe("shortcut_probe.exe").string(),
                                  Quoted(std::string(kDesktop) + "\\" + ShortcutName("proto_a")));
   ASSERT_EQ(read.Exit, 0) << read.Out;

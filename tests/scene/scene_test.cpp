@@ -7,6 +7,7 @@
 #include "programs/uPrograms.h"
 #include "scene/uScene.h"
 #include "shell/uMyApp.h"
+#include "tests/support/uExpected.h"
 #include "tests/support/uTestEngine.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST_F(SceneManager, FadeFollowsItsTableOfTicks) {
   };
   // Ticks counted after the one that made the request.
   const Row rows[] = {
-      {1, 5, &a, true},    {2, 10, &a, true},   {50, 250, &a, true}, {51, 255, &a, true},
-      {52, 255, &b, true}, {53, 250, &b, true}, {54, 245, &b, true}, {102, 5, &b, true},
-      {103, 0, &b, true},  {104, 0, &b, false},
+      {1, 5, &a, true},    {2, 10, &a, true},          {50, 250, &a, true}, {51, 255, &a, true},
+      {52, 255, &b, true}, {53, 250, &b, true},        {54, 245, &b, true}, {102, 5, &b, true},
+      {103, 0, &b, true},  {kFadeTicks, 0, &b, false},
   };
   int ticks = 0;
   for (const Row &row : rows) {
@@ -92,7 +93,7 @@ TEST_F(SceneManager, FadeFollowsItsTableOfTicks) {
 TEST_F(SceneManager, NoSceneIsTickedDuringTheFadeAndStartRunsOnceOnTheNewScene) {
   a.Activate();
   mng.ChangeSceneParam(&b, 7);
-  for (int tick = 1; tick <= 104; ++tick) mng.Timer();
+  for (int tick = 1; tick <= kFadeTicks; ++tick) mng.Timer();
   EXPECT_EQ(log, std::vector<std::string>{"B.Start 7"});
 }
 
